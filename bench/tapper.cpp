@@ -1,0 +1,111 @@
+// Presses Space through XTest at exact absolute times on CLOCK_MONOTONIC, as
+// a perfectly steady finger would, and reports when each press was actually
+// handed to the X server. The focused window receives the keys.
+// Usage: tapper COUNT INTERVAL_MS
+// Output, one line: taps=N interval_ms=I elapsed_ms=E max_late_us=L
+//   max_send_us=S realtime=0|1
+// elapsed_ms is the true time from the first press to the last, as sent.
+#include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
+#include <sched.h>
+#include <time.h>
+
+#include <algorithm>
+#include <charconv>
+#include <cstdint>
+#include <cstdio>
+#include <string_view>
+#include <vector>
+
+namespace {
+
+constexpr std::int64_t kNsPerMs = 1000000;
+// How long each key is held down: shorter than the shortest interval, long
+// enough to look like a finger.
+constexpr std::int64_t kHoldNs = 40 * kNsPerMs;
+// Head start before the first press, so that set-up costs do not delay it.
+constexpr std::int64_t kLeadNs = 200 * kNsPerMs;
+
+std::int64_t Now() {
+  timespec t{};
+  clock_gettime(CLOCK_MONOTONIC, &t);
+  return std::int64_t{t.tv_sec} * 1000000000 + t.tv_nsec;
+}
+
+void SleepUntil(std::int64_t ns) {
+  const timespec t{static_cast<time_t>(ns / 1000000000), static_cast<long>(ns % 1000000000)};
+  while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &t, nullptr) != 0) {
+  }
+}
+
+bool ParseCount(std::string_view text, int& value) {
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  return error == std::errc() && end == text.data() + text.size() && value > 0;
+}
+
+// The finger must not be late because the machine is busy: run the tapper
+// itself at real-time priority when allowed. The program under test keeps
+// its ordinary priority.
+bool TryRealtime() {
+  sched_param param{};
+  param.sched_priority = 50;
+  return sched_setscheduler(0, SCHED_FIFO, &param) == 0;
+}
+
+}  // namespace
+
+int main(int argc, char* argv[]) {
+  int count = 0;
+  int interval_ms = 0;
+  if (argc != 3 || !ParseCount(argv[1], count) || !ParseCount(argv[2], interval_ms) ||
+      count < 2 || interval_ms * kNsPerMs <= kHoldNs) {
+    std::fprintf(stderr, "usage: tapper COUNT INTERVAL_MS (COUNT >= 2, INTERVAL_MS > %lld)\n",
+                 static_cast<long long>(kHoldNs / kNsPerMs));
+    return 2;
+  }
+  Display* display = XOpenDisplay(nullptr);
+  if (display == nullptr) {
+    std::fprintf(stderr, "tapper: cannot open display \"%s\"\n", XDisplayName(nullptr));
+    return 1;
+  }
+  int event_base = 0, error_base = 0, major = 0, minor = 0;
+  if (!XTestQueryExtension(display, &event_base, &error_base, &major, &minor)) {
+    std::fprintf(stderr, "tapper: the X server has no XTEST extension\n");
+    return 1;
+  }
+  const KeyCode space = XKeysymToKeycode(display, XK_space);
+  if (space == 0) {
+    std::fprintf(stderr, "tapper: no key for Space on this keyboard\n");
+    return 1;
+  }
+  const bool realtime = TryRealtime();
+
+  const std::int64_t interval_ns = interval_ms * kNsPerMs;
+  const std::int64_t start = Now() + kLeadNs;
+  std::vector<std::int64_t> sent(static_cast<std::size_t>(count));
+  std::int64_t max_late = 0, max_send = 0;
+  for (int i = 0; i < count; ++i) {
+    const std::int64_t due = start + i * interval_ns;
+    SleepUntil(due);
+    const std::int64_t before = Now();
+    XTestFakeKeyEvent(display, space, True, CurrentTime);
+    XFlush(display);
+    const std::int64_t after = Now();
+    // The press left for the server somewhere between the two readings.
+    sent[static_cast<std::size_t>(i)] = before + (after - before) / 2;
+    max_late = std::max(max_late, before - due);
+    max_send = std::max(max_send, after - before);
+    SleepUntil(due + kHoldNs);
+    XTestFakeKeyEvent(display, space, False, CurrentTime);
+    XFlush(display);
+  }
+  XSync(display, False);
+  XCloseDisplay(display);
+
+  const double elapsed_ms = static_cast<double>(sent.back() - sent.front()) / kNsPerMs;
+  std::printf("taps=%d interval_ms=%d elapsed_ms=%.6f max_late_us=%.1f max_send_us=%.1f realtime=%d\n",
+              count, interval_ms, elapsed_ms, static_cast<double>(max_late) / 1000.0,
+              static_cast<double>(max_send) / 1000.0, realtime ? 1 : 0);
+  return 0;
+}
