@@ -1,0 +1,31 @@
+#include "app/Unit1.h"
+
+#include "forms/tick.h"
+
+extern const forms::EmbeddedFile Unit1_form;
+
+TForm1* Form1 = nullptr;
+
+namespace {
+constexpr std::uint16_t VK_SPACE = 32;
+}
+
+TForm1::TForm1() : TForm("TForm1", Unit1_form) {
+  Publish("Panel1", Panel1);
+  Publish("Panel2", Panel2);
+  Publish("Panel3", Panel3);
+  Publish("FormCreate", &TForm1::FormCreate);
+  Publish("FormKeyDown", &TForm1::FormKeyDown);
+}
+
+void TForm1::FormCreate(forms::TObject*) {
+  counter_.Reset();
+  Panel1->SetCaption(counter_.DisplayText());
+}
+
+void TForm1::FormKeyDown(forms::TObject*, std::uint16_t& Key, forms::TShiftState) {
+  if (Key != VK_SPACE) return;
+  // Tap throws before touching the text when the tempo can't be computed.
+  counter_.Tap(forms::GetTickCount());
+  Panel1->SetCaption(counter_.DisplayText());
+}

@@ -1,0 +1,73 @@
+// The application object: start-up, title, icon, message loop and the general
+// error report. One per program, reachable through the global Application.
+#pragma once
+
+#include <exception>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "forms/form.h"
+
+namespace forms {
+
+// The program's icon as XPM rows; the program defines it (nullptr: none).
+extern const char* const* const MainIcon;
+
+class TApplication {
+ public:
+  // The start-up before the program's own steps: connects to the display
+  // (with none, says so on stderr and exits with status 1), reads the decimal
+  // separator, and takes the title from the executable's name.
+  TApplication(int& argc, char** argv);
+  TApplication(const TApplication&) = delete;
+  TApplication& operator=(const TApplication&) = delete;
+  ~TApplication();
+
+  void Initialize();
+
+  // Creates a form, stores it in `reference` before it loads (its handlers may
+  // use it), and loads it; the first form created is the main form. A fault
+  // in the description is reported on stderr and ends the program, status 1.
+  template <class T>
+  void CreateForm(T*& reference) {
+    auto form = std::make_unique<T>();
+    reference = form.get();
+    TForm& loaded = *form;
+    forms_.push_back(std::move(form));
+    LoadForm(loaded);
+  }
+
+  // Shows the main form and dispatches events until it is closed.
+  void Run();
+
+  const std::string& Title() const { return title_; }
+  TForm* MainForm() const { return forms_.empty() ? nullptr : forms_.front().get(); }
+
+  // The general error report: cancels any pressed mouse button, then shows
+  // the message in a modal box captioned with the title, and returns.
+  void HandleException(const std::exception& error);
+
+  // Runs one handler; an error that escapes it goes to HandleException.
+  template <class F>
+  void Guard(F&& handler) {
+    try {
+      std::forward<F>(handler)();
+    } catch (const std::exception& error) {
+      HandleException(error);
+    }
+  }
+
+ private:
+  void LoadForm(TForm& form);
+
+  struct Native;
+  std::unique_ptr<Native> native_;
+  std::string title_;
+  std::vector<std::unique_ptr<TForm>> forms_;
+};
+
+extern TApplication* Application;
+
+}  // namespace forms

@@ -1,0 +1,98 @@
+// A form: a top-level window created from its form description.
+//
+// A derived form publishes, in its constructor, the components and handlers
+// that its description names; Load then builds the components, binds them by
+// name, applies the start-up scaling and runs OnCreate:
+//
+//   TForm1::TForm1() : TForm("TForm1", Unit1_form) {
+//     Publish("Panel1", Panel1);
+//     Publish("FormCreate", &TForm1::FormCreate);
+//   }
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <string>
+
+#include "forms/control.h"
+#include "forms/embedded_file.h"
+#include "forms/form_description.h"
+
+namespace forms {
+
+class TPanel;
+
+enum class TPosition { poDesigned, poScreenCenter };
+enum class TFormBorderStyle { bsSizeable, bsSingle };
+enum TBorderIcon : unsigned { biSystemMenu = 1, biMinimize = 2, biMaximize = 4 };
+
+class TForm : public TControl {
+ public:
+  TForm(std::string className, EmbeddedFile description);
+  ~TForm() override;
+
+  std::string Caption;
+  int ClientWidth = 0, ClientHeight = 0;
+  TPosition Position = TPosition::poDesigned;
+  TFormBorderStyle BorderStyle = TFormBorderStyle::bsSizeable;
+  unsigned BorderIcons = biSystemMenu | biMinimize | biMaximize;
+  bool KeyPreview = false;
+  bool OldCreateOrder = false;
+  int PixelsPerInch = 96;  // the metrics the description was designed at
+  int TextHeight = 13;
+  TNotifyEvent OnCreate;
+  TKeyEvent OnKeyDown;
+
+  const std::string& ClassName() const { return className_; }
+  TRect ClientRect() const override { return {0, 0, ClientWidth, ClientHeight}; }
+
+  // Reads the description and builds the form as described above. Throws
+  // DescriptionErrorException naming the file, line and token of a fault.
+  void Load();
+
+  // The first showing places the window by Position; later ones keep it.
+  void Show();
+  void Close();
+
+  // A key-down reaching the window: runs OnKeyDown under the error report.
+  void KeyDown(std::uint16_t key, TShiftState shift);
+
+ protected:
+  template <class F>
+  void Publish(const std::string& name, void (F::*handler)(TObject*)) {
+    notifyHandlers_[name] = [this, handler](TObject* sender) {
+      (static_cast<F*>(this)->*handler)(sender);
+    };
+  }
+  template <class F>
+  void Publish(const std::string& name,
+               void (F::*handler)(TObject*, std::uint16_t&, TShiftState)) {
+    keyHandlers_[name] = [this, handler](TObject* sender, std::uint16_t& key, TShiftState shift) {
+      (static_cast<F*>(this)->*handler)(sender, key, shift);
+    };
+  }
+  template <class C>
+  void Publish(const std::string& name, C*& field) {
+    fields_[name] = [&field](TControl* control) {
+      field = dynamic_cast<C*>(control);
+      return field != nullptr;
+    };
+  }
+
+ private:
+  friend class FormLoader;
+
+  void CreateWindowHandle();
+  int ScreenPixelsPerInch() const;
+  int MeasureTextHeight(const TFont& font) const;
+
+  std::string className_;
+  EmbeddedFile description_;
+  std::map<std::string, TNotifyEvent> notifyHandlers_;
+  std::map<std::string, TKeyEvent> keyHandlers_;
+  std::map<std::string, std::function<bool(TControl*)>> fields_;
+  bool shown_ = false;
+};
+
+}  // namespace forms

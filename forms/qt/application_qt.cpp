@@ -1,0 +1,170 @@
+// TApplication realised on QApplication.
+#include <errno.h>
+#include <signal.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <QAccessible>
+#include <QApplication>
+#include <QIcon>
+#include <QMessageBox>
+#include <QPixmap>
+#include <QPointer>
+#include <QSocketNotifier>
+#include <QStyle>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "forms/application.h"
+#include "forms/application_title.h"
+#include "forms/error_text.h"
+#include "forms/form_description.h"
+#include "forms/qt/graphics_qt.h"
+#include "forms/qt/panel_accessible.h"
+#include "forms/qt/panel_widget.h"
+#include "forms/qt/x11.h"
+#include "tempo/tempo_text.h"
+
+namespace forms {
+
+TApplication* Application = nullptr;
+
+namespace {
+
+int signalPipe[2] = {-1, -1};
+
+void OnSignal(int) {
+  const int saved = errno;
+  const char byte = 1;
+  const ssize_t written = ::write(signalPipe[1], &byte, 1);
+  static_cast<void>(written);
+  errno = saved;
+}
+
+std::string ModulePath(const char* argv0) {
+  std::string path(4096, '\0');
+  const ssize_t length = ::readlink("/proc/self/exe", path.data(), path.size());
+  if (length <= 0) return argv0 ? argv0 : "";
+  path.resize(static_cast<std::size_t>(length));
+  return path;
+}
+
+std::string FileName(const std::string& path) {
+  const auto slash = path.rfind('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// The desktop announces a new locale to the application object.
+class SettingsWatcher : public QObject {
+ public:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (watched == qApp && event->type() == QEvent::LocaleChange) tempo::ReadDecimalSeparator();
+    return false;
+  }
+};
+
+}  // namespace
+
+struct TApplication::Native {
+  // The program takes no arguments, so Qt is given none to interpret.
+  int argc = 1;
+  char* argv[2] = {nullptr, nullptr};
+  std::string argv0;
+  std::unique_ptr<QApplication> app;
+  std::unique_ptr<QSocketNotifier> signalNotifier;
+  SettingsWatcher settings;
+};
+
+TApplication::TApplication(int& argc, char** argv) : native_(std::make_unique<Native>()) {
+  Application = this;
+  const std::string module = ModulePath(argc > 0 ? argv[0] : nullptr);
+  title_ = TitleFromPath(module);
+  if (x11::PlatformIsXcb()) {
+    if (const auto display = x11::UnreachableDisplay()) {
+      std::fprintf(stderr, "%s: cannot open display \"%s\"\n", FileName(module).c_str(),
+                   display->c_str());
+      std::exit(1);
+    }
+  }
+  tempo::ReadDecimalSeparator();
+
+  // The form scales itself by the desktop's font DPI; Qt must not scale too.
+  qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
+  native_->argv0 = argc > 0 && argv[0] ? argv[0] : "bpmcounter";
+  native_->argv[0] = native_->argv0.data();
+  native_->app = std::make_unique<QApplication>(native_->argc, native_->argv);
+}
+
+TApplication::~TApplication() {
+  forms_.clear();
+  native_->signalNotifier.reset();
+  if (signalPipe[0] >= 0) {
+    ::signal(SIGTERM, SIG_DFL);
+    ::signal(SIGINT, SIG_DFL);
+    ::close(signalPipe[0]);
+    ::close(signalPipe[1]);
+    signalPipe[0] = signalPipe[1] = -1;
+  }
+  Application = nullptr;
+}
+
+void TApplication::Initialize() {
+  QApplication::setStyle("Fusion");
+  InstallFontSubstitutes();
+  QAccessible::installFactory(PanelAccessibleFactory);
+  QCoreApplication::setApplicationName(QString::fromStdString(title_));
+  if (MainIcon) QApplication::setWindowIcon(QIcon(QPixmap(MainIcon)));
+  native_->app->installEventFilter(&native_->settings);
+
+  // SIGTERM and SIGINT close the main form as its close button does.
+  if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, signalPipe) == 0) {
+    native_->signalNotifier = std::make_unique<QSocketNotifier>(signalPipe[0], QSocketNotifier::Read);
+    QObject::connect(native_->signalNotifier.get(), &QSocketNotifier::activated, [this] {
+      char byte;
+      static_cast<void>(::read(signalPipe[0], &byte, 1));
+      if (TForm* form = MainForm()) form->Close();
+      // A box still open would keep the program alive; end every loop.
+      QCoreApplication::quit();
+    });
+    struct sigaction action {};
+    action.sa_handler = OnSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    sigaction(SIGTERM, &action, nullptr);
+    sigaction(SIGINT, &action, nullptr);
+  }
+}
+
+void TApplication::LoadForm(TForm& form) {
+  try {
+    form.Load();
+  } catch (const DescriptionErrorException& error) {
+    std::fprintf(stderr, "%s: %s\n", FileName(ModulePath(nullptr)).c_str(), error.what());
+    std::exit(1);
+  }
+}
+
+void TApplication::Run() {
+  if (TForm* form = MainForm()) form->Show();
+  QApplication::exec();
+}
+
+void TApplication::HandleException(const std::exception& error) {
+  // A press in progress would click when its release comes after the box.
+  for (QWidget* widget : QApplication::allWidgets())
+    if (auto* panel = dynamic_cast<PanelWidget*>(widget)) panel->CancelPress();
+  if (QWidget* grabber = QWidget::mouseGrabber()) grabber->releaseMouse();
+
+  const QPointer<QWidget> previous = QApplication::activeWindow();
+  QWidget* owner = previous;
+  if (!owner && MainForm()) owner = MainForm()->Window();
+  QMessageBox box(QMessageBox::Critical, QString::fromStdString(title_),
+                  QString::fromStdString(ErrorBoxText(error.what())), QMessageBox::Ok, owner);
+  box.setTextFormat(Qt::PlainText);
+  box.setWindowModality(Qt::ApplicationModal);
+  box.exec();
+  if (previous) previous->activateWindow();
+}
+
+}  // namespace forms

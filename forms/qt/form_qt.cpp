@@ -1,0 +1,104 @@
+// TForm realised as a top-level Qt widget.
+#include <QEvent>
+#include <QFontMetrics>
+#include <QGuiApplication>
+#include <QIcon>
+#include <QKeyEvent>
+#include <QPixmap>
+#include <QScreen>
+#include <algorithm>
+#include <cmath>
+
+#include "forms/application.h"
+#include "forms/panel.h"
+#include "forms/qt/graphics_qt.h"
+#include "forms/qt/native_window.h"
+#include "forms/qt/virtual_key.h"
+#include "forms/qt/x11.h"
+
+namespace forms {
+
+namespace {
+
+class FormWindow : public native::Window {
+ public:
+  FormWindow(TForm& form, Qt::WindowFlags flags) : native::Window(form, nullptr) {
+    setWindowFlags(flags);
+  }
+
+ protected:
+  bool event(QEvent* event) override {
+    // Every key press of the window, auto-repeats too, whatever the
+    // modifiers; the key then goes on as it would have.
+    if (event->type() == QEvent::KeyPress) {
+      const auto& key = static_cast<const QKeyEvent&>(*event);
+      static_cast<TForm&>(Control()).KeyDown(VirtualKey(key), ShiftState(key.modifiers()));
+    }
+    return native::Window::event(event);
+  }
+};
+
+}  // namespace
+
+TForm::~TForm() { delete window_; }
+
+int TForm::ScreenPixelsPerInch() const {
+  if (x11::PlatformIsXcb()) return x11::FontDpi();
+  const QScreen* screen = QGuiApplication::primaryScreen();
+  return screen ? static_cast<int>(std::lround(screen->logicalDotsPerInch())) : 96;
+}
+
+int TForm::MeasureTextHeight(const TFont& font) const {
+  return QFontMetrics(ToQFont(font)).height();
+}
+
+void TForm::CreateWindowHandle() {
+  Qt::WindowFlags flags = Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint;
+  if (BorderIcons & biSystemMenu) flags |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
+  if (BorderIcons & biMinimize) flags |= Qt::WindowMinimizeButtonHint;
+  if ((BorderIcons & biMaximize) && BorderStyle == TFormBorderStyle::bsSizeable)
+    flags |= Qt::WindowMaximizeButtonHint;
+  auto* window = new FormWindow(*this, flags);
+  window_ = window;
+  window->setWindowTitle(QString::fromStdString(Caption));
+  if (MainIcon) window->setWindowIcon(QIcon(QPixmap(MainIcon)));
+  QPalette palette = window->palette();
+  palette.setColor(QPalette::Window, ToQColor(Color, palette));
+  window->setPalette(palette);
+  window->setAutoFillBackground(true);
+  if (BorderStyle == TFormBorderStyle::bsSingle)
+    window->setFixedSize(ClientWidth, ClientHeight);
+  else
+    window->resize(ClientWidth, ClientHeight);
+  for (const auto& child : Controls())
+    if (auto* panel = dynamic_cast<TPanel*>(child.get())) panel->CreateWindowHandle();
+}
+
+void TForm::Show() {
+  if (!window_) return;
+  if (!shown_) {
+    shown_ = true;
+    // Everything the window manager reads at mapping time is set on the
+    // created, still unmapped window, so the first showing is the final one.
+    window_->winId();
+    if (x11::PlatformIsXcb()) x11::SetIdentity(*window_, Application->Title());
+    const QMargins frame = x11::PlatformIsXcb() ? x11::FrameExtents(*window_) : QMargins();
+    int left = Left, top = Top;  // of the outer frame
+    if (Position == TPosition::poScreenCenter) {
+      const QScreen* screen = QGuiApplication::primaryScreen();
+      const QRect whole = screen ? screen->geometry() : QRect();
+      const int outerWidth = ClientWidth + frame.left() + frame.right();
+      const int outerHeight = ClientHeight + frame.top() + frame.bottom();
+      left = whole.left() + std::max(0, (whole.width() - outerWidth) / 2);
+      top = whole.top() + std::max(0, (whole.height() - outerHeight) / 2);
+    }
+    window_->move(left + frame.left(), top + frame.top());
+  }
+  window_->show();
+}
+
+void TForm::Close() {
+  if (window_) window_->close();
+}
+
+}  // namespace forms

@@ -1,0 +1,41 @@
+#include "forms/qt/graphics_qt.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+namespace forms {
+
+void InstallFontSubstitutes() {
+  // IPAPGothic has the metrics of the Windows Japanese P-Gothic faces.
+  QFont::insertSubstitutions(QString::fromUtf8("ＭＳ Ｐゴシック"), {"IPAPGothic", "IPA Pゴシック"});
+  QFont::insertSubstitutions(QString::fromUtf8("ＭＳ ゴシック"), {"IPAGothic", "IPAゴシック"});
+  QFont::insertSubstitutions("MS Sans Serif", {"DejaVu Sans", "Liberation Sans"});
+}
+
+QColor ToQColor(TColor color, const QPalette& palette) {
+  if (IsSystemColor(color)) {
+    const auto role = [&] {
+      switch (color) {
+        case clBtnShadow: return QPalette::Dark;
+        case clBtnHighlight: return QPalette::Light;
+        case clWindowText: return QPalette::WindowText;
+        default: return QPalette::Button;
+      }
+    }();
+    return palette.color(QPalette::Active, role);
+  }
+  return QColor(static_cast<int>(color & 0xFF), static_cast<int>((color >> 8) & 0xFF),
+                static_cast<int>((color >> 16) & 0xFF));
+}
+
+QFont ToQFont(const TFont& font) {
+  QFont result(QString::fromStdString(font.Name));
+  result.setPixelSize(std::max(1, std::abs(font.Height)));
+  result.setWeight((font.Style & fsBold) ? QFont::Bold : QFont::Normal);
+  result.setItalic(font.Style & fsItalic);
+  result.setUnderline(font.Style & fsUnderline);
+  result.setStrikeOut(font.Style & fsStrikeOut);
+  return result;
+}
+
+}  // namespace forms

@@ -1,0 +1,66 @@
+// TPanel realised as a Qt widget.
+#include <QAccessible>
+#include <QMouseEvent>
+#include <QPainter>
+
+#include "forms/qt/graphics_qt.h"
+#include "forms/qt/panel_painter.h"
+#include "forms/qt/panel_widget.h"
+
+namespace forms {
+
+PanelWidget::PanelWidget(TPanel& panel, QWidget* parent) : native::Window(panel, parent) {
+  setFocusPolicy(Qt::NoFocus);
+  setAttribute(Qt::WA_OpaquePaintEvent);
+}
+
+void PanelWidget::paintEvent(QPaintEvent*) {
+  const TPanel& panel = Panel();
+  const QPalette& colours = palette();
+  PanelLook look;
+  look.bevel = panel.BevelOuter;
+  look.borderWidth = panel.BorderWidth;
+  look.face = ToQColor(panel.Color, colours);
+  look.shadow = ToQColor(clBtnShadow, colours);
+  look.highlight = ToQColor(clBtnHighlight, colours);
+  look.text = ToQColor(panel.EffectiveFont().Color, colours);
+  look.font = ToQFont(panel.EffectiveFont());
+  look.caption = QString::fromStdString(panel.Caption());
+  QPainter painter(this);
+  PaintPanel(painter, rect(), look);
+}
+
+void PanelWidget::mousePressEvent(QMouseEvent* event) {
+  if (event->button() == Qt::LeftButton) pressed_ = true;
+}
+
+void PanelWidget::mouseReleaseEvent(QMouseEvent* event) {
+  if (event->button() != Qt::LeftButton || !pressed_) return;
+  pressed_ = false;
+  if (rect().contains(event->position().toPoint())) Panel().Click();
+}
+
+void PanelWidget::mouseDoubleClickEvent(QMouseEvent*) {
+  // The second press of a double click is not a click, nor is its release.
+  pressed_ = false;
+}
+
+TPanel::~TPanel() = default;
+
+void TPanel::CreateWindowHandle() {
+  auto* widget = new PanelWidget(*this, Parent() ? Parent()->Window() : nullptr);
+  widget->setGeometry(Left, Top, Width, Height);
+  widget->setAccessibleName(QString::fromStdString(caption_));
+  window_ = widget;
+  for (const auto& child : Controls())
+    if (auto* panel = dynamic_cast<TPanel*>(child.get())) panel->CreateWindowHandle();
+}
+
+void TPanel::Invalidate() {
+  if (!window_) return;
+  window_->update();
+  // Qt announces the new name to screen readers.
+  window_->setAccessibleName(QString::fromStdString(caption_));
+}
+
+}  // namespace forms

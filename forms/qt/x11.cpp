@@ -1,0 +1,130 @@
+#include "forms/qt/x11.h"
+
+#include <time.h>
+#include <xcb/xcb.h>
+
+#include <QGuiApplication>
+#include <QWidget>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <string_view>
+
+namespace forms::x11 {
+
+namespace {
+
+xcb_connection_t* Connection() {
+  const auto* native = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+  return native ? native->connection() : nullptr;
+}
+
+xcb_atom_t Atom(xcb_connection_t* connection, std::string_view name) {
+  const auto cookie = xcb_intern_atom(connection, 0, static_cast<std::uint16_t>(name.size()), name.data());
+  std::unique_ptr<xcb_intern_atom_reply_t, decltype(&std::free)> reply(
+      xcb_intern_atom_reply(connection, cookie, nullptr), &std::free);
+  return reply ? reply->atom : static_cast<xcb_atom_t>(XCB_ATOM_NONE);
+}
+
+using PropertyReply = std::unique_ptr<xcb_get_property_reply_t, decltype(&std::free)>;
+
+PropertyReply GetProperty(xcb_connection_t* connection, xcb_window_t window, xcb_atom_t property,
+                          xcb_atom_t type, std::uint32_t longs) {
+  const auto cookie = xcb_get_property(connection, 0, window, property, type, 0, longs);
+  return PropertyReply(xcb_get_property_reply(connection, cookie, nullptr), &std::free);
+}
+
+}  // namespace
+
+bool PlatformIsXcb() {
+  const char* platform = std::getenv("QT_QPA_PLATFORM");
+  return platform == nullptr || *platform == '\0' || std::strncmp(platform, "xcb", 3) == 0;
+}
+
+std::optional<std::string> UnreachableDisplay() {
+  xcb_connection_t* connection = xcb_connect(nullptr, nullptr);
+  const bool failed = xcb_connection_has_error(connection) != 0;
+  xcb_disconnect(connection);
+  if (!failed) return std::nullopt;
+  const char* display = std::getenv("DISPLAY");
+  return std::string(display ? display : "");
+}
+
+int FontDpi() {
+  xcb_connection_t* connection = Connection();
+  if (!connection) return 96;
+  const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(connection)).data;
+  const PropertyReply reply =
+      GetProperty(connection, screen->root, XCB_ATOM_RESOURCE_MANAGER, XCB_ATOM_STRING, 1u << 20);
+  if (!reply) return 96;
+  const std::string_view resources(static_cast<const char*>(xcb_get_property_value(reply.get())),
+                                   static_cast<std::size_t>(xcb_get_property_value_length(reply.get())));
+  // One "name:\tvalue" per line.
+  std::size_t start = 0;
+  while (start < resources.size()) {
+    std::size_t end = resources.find('\n', start);
+    if (end == std::string_view::npos) end = resources.size();
+    std::string_view line = resources.substr(start, end - start);
+    start = end + 1;
+    constexpr std::string_view key = "Xft.dpi:";
+    if (!line.starts_with(key)) continue;
+    line.remove_prefix(key.size());
+    const std::string value(line);
+    char* rest = nullptr;
+    const double dpi = std::strtod(value.c_str(), &rest);
+    if (rest != value.c_str() && dpi >= 1 && dpi <= 10000) return static_cast<int>(dpi + 0.5);
+  }
+  return 96;
+}
+
+QMargins FrameExtents(QWidget& window) {
+  xcb_connection_t* connection = Connection();
+  if (!connection) return {};
+  const auto id = static_cast<xcb_window_t>(window.winId());
+  const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(connection)).data;
+  const xcb_atom_t extents = Atom(connection, "_NET_FRAME_EXTENTS");
+
+  xcb_client_message_event_t request{};
+  request.response_type = XCB_CLIENT_MESSAGE;
+  request.format = 32;
+  request.window = id;
+  request.type = Atom(connection, "_NET_REQUEST_FRAME_EXTENTS");
+  xcb_send_event(connection, 0, screen->root,
+                 XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
+                 reinterpret_cast<const char*>(&request));
+  xcb_flush(connection);
+
+  // The answer is a property on our window; poll for it briefly rather than
+  // wait for an event Qt's own loop would take first.
+  for (int attempt = 0; attempt < 40; ++attempt) {
+    const PropertyReply reply = GetProperty(connection, id, extents, XCB_ATOM_CARDINAL, 4);
+    if (reply && reply->format == 32 && xcb_get_property_value_length(reply.get()) == 16) {
+      const auto* v = static_cast<const std::uint32_t*>(xcb_get_property_value(reply.get()));
+      return QMargins(static_cast<int>(v[0]), static_cast<int>(v[2]), static_cast<int>(v[1]),
+                      static_cast<int>(v[3]));
+    }
+    const timespec pause{0, 5'000'000};
+    nanosleep(&pause, nullptr);
+  }
+  return {};
+}
+
+void SetIdentity(QWidget& window, const std::string& name) {
+  xcb_connection_t* connection = Connection();
+  if (!connection) return;
+  const auto id = static_cast<xcb_window_t>(window.winId());
+  std::string wmClass = name;
+  wmClass += '\0';
+  wmClass += name;
+  wmClass += '\0';
+  const auto set = [&](xcb_atom_t property, xcb_atom_t type, const std::string& value) {
+    xcb_change_property(connection, XCB_PROP_MODE_REPLACE, id, property, type, 8,
+                        static_cast<std::uint32_t>(value.size()), value.data());
+  };
+  set(XCB_ATOM_WM_CLASS, XCB_ATOM_STRING, wmClass);
+  set(XCB_ATOM_WM_ICON_NAME, XCB_ATOM_STRING, name);
+  set(Atom(connection, "_NET_WM_ICON_NAME"), Atom(connection, "UTF8_STRING"), name);
+  xcb_flush(connection);
+}
+
+}  // namespace forms::x11

@@ -1,0 +1,31 @@
+// What the X11 desktop is asked directly, past Qt.
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include <QMargins>
+
+class QWidget;
+
+namespace forms::x11 {
+
+// True when Qt will talk to an X server: no other platform was asked for.
+bool PlatformIsXcb();
+
+// Connects to the display once to see that it is there; on failure returns
+// the display name as given (possibly empty).
+std::optional<std::string> UnreachableDisplay();
+
+// Xft.dpi from the root window's resources: the desktop's font DPI. 96 when
+// the desktop sets none.
+int FontDpi();
+
+// Asks the window manager how wide the frame of this created, unmapped window
+// will be, waiting up to about 200 ms; no answer means no frame.
+QMargins FrameExtents(QWidget& window);
+
+// WM_CLASS = (name, name), WM_ICON_NAME and _NET_WM_ICON_NAME = name.
+void SetIdentity(QWidget& window, const std::string& name);
+
+}  // namespace forms::x11
