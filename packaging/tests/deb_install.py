@@ -148,7 +148,10 @@ def main(deb_dir, e2e_dir):
         check_files(listed)
         if os.path.exists(ICON_CACHE) and not icon_cache_names_us():
             fail(f"{ICON_CACHE} was not refreshed with the new icons")
-        check_program(e2e_dir)
+        try:
+            check_program(e2e_dir)
+        except Exception as error:  # a desktop that would not start, a window that never came
+            fail(f"running /usr/bin/bpmcounter: {type(error).__name__}: {error}")
     finally:
         if installed_status() != "unknown":
             remove = subprocess.run(sudo + ["apt-get", "remove", "--purge", "-y", "bpmcounter"],
