@@ -34,8 +34,9 @@ const char* NumericLocaleName() {
 std::string SeparatorOfLocale(const char* name) {
   locale_t locale = newlocale(LC_NUMERIC_MASK | LC_CTYPE_MASK, name, static_cast<locale_t>(0));
   if (locale == static_cast<locale_t>(0)) return "";
+  // Copies: the strings belong to the locale object.
   std::string separator = nl_langinfo_l(RADIXCHAR, locale);
-  const std::string_view codeset = nl_langinfo_l(CODESET, locale);
+  const std::string codeset = nl_langinfo_l(CODESET, locale);
   freelocale(locale);
   // Only ASCII means the same in a legacy 8-bit character set and in UTF-8.
   const bool ascii = separator.size() == 1 && static_cast<unsigned char>(separator[0]) < 0x80;

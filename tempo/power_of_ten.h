@@ -11,7 +11,8 @@ enum class Rounding { Exact, Down, Up };
 // range wide enough for every k below: significand * 2^exponent, top bit of
 // the significand set.
 //   PowerOfTen(0)   -> 2^63 * 2^-63, Exact
-//   PowerOfTen(27)  -> exact (5^27 < 2^64); PowerOfTen(28) is the first rounded
+//   PowerOfTen(27)  -> 0xCECB8F27F4200F3A * 2^26, Exact (5^27 < 2^64)
+//   PowerOfTen(28)  -> 0x813F3978F8940984 * 2^30, Down (the first inexact one)
 //   PowerOfTen(-1)  -> 0xCCCCCCCCCCCCCCCD * 2^-67, Up
 struct ExtendedPower {
   std::uint64_t significand = 0;

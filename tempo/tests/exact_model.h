@@ -1,0 +1,43 @@
+#pragma once
+
+// An independent exact model of the tempo arithmetic and the tempo text, for
+// checking the library against: GMP rationals instead of x87 arithmetic, the
+// value read from the raw bit layout instead of frexp, and the three-decimal
+// rounding done on numbers instead of digit strings.
+
+#include <gmpxx.h>
+
+#include <cstdint>
+#include <string>
+
+namespace model {
+
+// The exact value of a finite long double, decoded from its x87 80-bit layout.
+mpq_class ExactValue(long double value);
+
+// The long double whose exact value is q; q must fit the format exactly.
+long double ToLongDouble(const mpq_class& q);
+
+// q rounded to a 64-bit significand, nearest with ties to even, with no limit
+// on the exponent: what one x87 operation does to an exact result.
+mpq_class RoundToExtended(const mpq_class& q);
+
+// 10^k exactly.
+mpq_class PowerOfTen(int k);
+
+// 60000 / (elapsed / beats), each quotient rounded to extended precision.
+mpq_class BeatTempo(std::int32_t elapsed_ms, std::int32_t beat_count);
+
+// The 18-digit reduction: |value| ~ digits * 10^(exponent - 18), digits 0 or
+// in [10^17, 10^18).
+struct Reduced {
+  bool negative = false;
+  mpz_class digits;
+  int exponent = 0;
+};
+Reduced ReduceTo18Digits(long double value);
+
+// The whole display text of a tempo.
+std::string TempoText(long double value, const std::string& separator);
+
+}  // namespace model
