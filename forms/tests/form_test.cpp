@@ -1,0 +1,356 @@
+// A form built from a description, driven by Qt events on the offscreen
+// platform: binding by name, load errors, keys, clicks, the error report.
+#include "forms/form.h"
+
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QAccessible>
+#include <QApplication>
+#include <QKeyEvent>
+#include <QMessageBox>
+#include <QMouseEvent>
+#include <QTimer>
+#include <stdexcept>
+#include <vector>
+
+#include "forms/application.h"
+#include "forms/mul_div.h"
+#include "forms/panel.h"
+#include "forms/qt/graphics_qt.h"
+#include "forms/qt/native_window.h"
+
+namespace forms {
+namespace {
+
+constexpr const char* kValid = R"(object Form1: TTestForm
+  Caption = 'Test'
+  ClientWidth = 100
+  ClientHeight = 20
+  BorderStyle = bsSingle
+  BorderIcons = [biSystemMenu]
+  KeyPreview = True
+  PixelsPerInch = 96
+  TextHeight = 12
+  OnCreate = Created
+  OnKeyDown = KeyDown
+  object Panel1: TPanel
+    Width = 60
+    Align = alLeft
+    Caption = 'shown'
+  end
+  object Panel2: TPanel
+    Align = alClient
+    Caption = 'Press'
+    OnClick = Clicked
+  end
+end
+)";
+
+class TestForm : public TForm {
+ public:
+  explicit TestForm(std::string_view text = kValid) : TForm("TTestForm", {"test.form", text}) {
+    Publish("Panel1", Panel1);
+    Publish("Panel2", Panel2);
+    Publish("Created", &TestForm::Created);
+    Publish("Clicked", &TestForm::Clicked);
+    Publish("KeyDown", &TestForm::KeyDown);
+  }
+
+  TPanel* Panel1 = nullptr;
+  TPanel* Panel2 = nullptr;
+  int created = 0;
+  int clicks = 0;
+  std::vector<std::pair<std::uint16_t, TShiftState>> keys;
+  TObject* lastSender = nullptr;
+  bool throwOnKey = false;
+
+  void Created(TObject* sender) {
+    ++created;
+    lastSender = sender;
+  }
+  void Clicked(TObject* sender) {
+    ++clicks;
+    lastSender = sender;
+  }
+  void KeyDown(TObject*, std::uint16_t& key, TShiftState shift) {
+    keys.emplace_back(key, shift);
+    if (throwOnKey) throw std::runtime_error("0 による浮動小数点数除算");
+  }
+};
+
+QWidget* WidgetOf(const TControl* control) { return control->Window(); }
+
+class LoadedForm : public testing::Test {
+ protected:
+  void SetUp() override {
+    form.Load();
+    form.Show();
+    WidgetOf(&form)->activateWindow();
+    QApplication::processEvents();
+  }
+  void TearDown() override { form.Close(); }
+
+  void Key(int key, Qt::KeyboardModifiers modifiers = {}, bool autoRepeat = false) {
+    QKeyEvent press(QEvent::KeyPress, key, modifiers, QString(), autoRepeat);
+    QApplication::sendEvent(WidgetOf(&form), &press);
+    QKeyEvent release(QEvent::KeyRelease, key, modifiers, QString(), autoRepeat);
+    QApplication::sendEvent(WidgetOf(&form), &release);
+  }
+
+  void Mouse(QEvent::Type type, Qt::MouseButton button, QPoint at) {
+    QWidget* widget = WidgetOf(form.Panel2);
+    const Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton : button;
+    QMouseEvent event(type, at, widget->mapToGlobal(at), button, held, Qt::NoModifier);
+    QApplication::sendEvent(widget, &event);
+  }
+
+  TestForm form;
+};
+
+TEST_F(LoadedForm, BindsComponentsAndHandlersByName) {
+  ASSERT_NE(form.Panel1, nullptr);
+  ASSERT_NE(form.Panel2, nullptr);
+  EXPECT_EQ(form.Panel1->Caption(), "shown");
+  EXPECT_EQ(form.Panel2->Caption(), "Press");
+  EXPECT_EQ(form.created, 1);  // OnCreate ran during the load
+  EXPECT_EQ(form.lastSender, &form);
+  EXPECT_EQ(WidgetOf(&form)->windowTitle(), "Test");
+  // Scaled at load by the line height of the form's font over TextHeight 12.
+  const int m = QFontMetrics(ToQFont(form.Font)).height();
+  const int width = MulDiv(100, m, 12), height = MulDiv(20, m, 12);
+  EXPECT_EQ(WidgetOf(&form)->size(), QSize(width, height));
+  EXPECT_EQ(WidgetOf(form.Panel2)->geometry(),
+            QRect(MulDiv(60, m, 12), 0, width - MulDiv(60, m, 12), height));
+  EXPECT_EQ(WidgetOf(form.Panel2)->focusPolicy(), Qt::NoFocus);
+}
+
+TEST_F(LoadedForm, FixedSizeWithoutMaximise) {
+  QWidget* window = WidgetOf(&form);
+  EXPECT_EQ(window->minimumSize(), window->maximumSize());
+  EXPECT_FALSE(window->windowFlags() & Qt::WindowMaximizeButtonHint);
+  EXPECT_TRUE(window->windowFlags() & Qt::WindowCloseButtonHint);
+}
+
+TEST_F(LoadedForm, EveryKeyPressReachesOnKeyDownWithItsVirtualKey) {
+  const struct {
+    int key;
+    Qt::KeyboardModifiers modifiers;
+    bool autoRepeat;
+    std::uint16_t vk;
+    TShiftState shift;
+  } cases[] = {
+      {Qt::Key_Space, Qt::NoModifier, false, 32, 0},
+      {Qt::Key_Space, Qt::ShiftModifier, false, 32, ssShift},
+      {Qt::Key_Space, Qt::ControlModifier, false, 32, ssCtrl},
+      {Qt::Key_Space, Qt::AltModifier, false, 32, ssAlt},
+      {Qt::Key_Space, Qt::NoModifier, true, 32, 0},  // auto-repeat counts like a press
+      {Qt::Key_A, Qt::NoModifier, false, 'A', 0},
+      {Qt::Key_Z, Qt::ShiftModifier, false, 'Z', ssShift},
+      {Qt::Key_1, Qt::NoModifier, false, '1', 0},
+      {Qt::Key_0, Qt::KeypadModifier, false, 0x60, 0},
+      {Qt::Key_Return, Qt::NoModifier, false, 13, 0},
+      {Qt::Key_Escape, Qt::NoModifier, false, 27, 0},
+      {Qt::Key_Left, Qt::NoModifier, false, 37, 0},
+      {Qt::Key_Down, Qt::NoModifier, false, 40, 0},
+      {Qt::Key_F1, Qt::NoModifier, false, 0x70, 0},
+      {Qt::Key_Exclam, Qt::ShiftModifier, false, 0, ssShift},  // no code of its own
+  };
+  for (const auto& c : cases) {
+    form.keys.clear();
+    Key(c.key, c.modifiers, c.autoRepeat);
+    ASSERT_EQ(form.keys.size(), 1u) << "key " << c.key;  // once, and not for the release
+    EXPECT_EQ(form.keys[0].first, c.vk) << "key " << c.key;
+    EXPECT_EQ(form.keys[0].second, c.shift) << "key " << c.key;
+  }
+}
+
+TEST_F(LoadedForm, LeftPressAndReleaseInsideClicks) {
+  const struct {
+    const char* name;
+    Qt::MouseButton button;
+    QPoint release;
+    int clicks;
+  } cases[] = {
+      {"left inside", Qt::LeftButton, {5, 5}, 1},
+      {"left released outside", Qt::LeftButton, {50, 5}, 0},
+      {"left released above", Qt::LeftButton, {5, -1}, 0},
+      {"right", Qt::RightButton, {5, 5}, 0},
+      {"middle", Qt::MiddleButton, {5, 5}, 0},
+  };
+  for (const auto& c : cases) {
+    form.clicks = 0;
+    Mouse(QEvent::MouseButtonPress, c.button, {5, 5});
+    Mouse(QEvent::MouseButtonRelease, c.button, c.release);
+    EXPECT_EQ(form.clicks, c.clicks) << c.name;
+  }
+  Mouse(QEvent::MouseButtonPress, Qt::LeftButton, {5, 5});
+  Mouse(QEvent::MouseButtonRelease, Qt::LeftButton, {5, 5});
+  EXPECT_EQ(form.lastSender, form.Panel2);
+}
+
+TEST_F(LoadedForm, ReleaseWithoutPressDoesNotClick) {
+  Mouse(QEvent::MouseButtonRelease, Qt::LeftButton, {5, 5});
+  EXPECT_EQ(form.clicks, 0);
+}
+
+TEST_F(LoadedForm, DoubleClickIsOneClick) {
+  Mouse(QEvent::MouseButtonPress, Qt::LeftButton, {5, 5});
+  Mouse(QEvent::MouseButtonRelease, Qt::LeftButton, {5, 5});
+  Mouse(QEvent::MouseButtonDblClick, Qt::LeftButton, {5, 5});
+  Mouse(QEvent::MouseButtonRelease, Qt::LeftButton, {5, 5});
+  EXPECT_EQ(form.clicks, 1);
+}
+
+// Answers the box that the next handler error opens, noting what it showed.
+struct BoxSeen {
+  bool shown = false;
+  QString title, text;
+  QMessageBox::Icon icon = QMessageBox::NoIcon;
+  QMessageBox::StandardButtons buttons;
+  bool applicationModal = false;
+  QWidget* owner = nullptr;
+};
+
+void AnswerNextBox(BoxSeen& seen) {
+  QTimer::singleShot(0, [&seen] {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    if (!box) return;
+    seen.shown = true;
+    seen.title = box->windowTitle();
+    seen.text = box->text();
+    seen.icon = box->icon();
+    seen.buttons = box->standardButtons();
+    seen.applicationModal = box->windowModality() == Qt::ApplicationModal;
+    seen.owner = box->parentWidget();
+    box->button(QMessageBox::Ok)->click();
+  });
+}
+
+TEST_F(LoadedForm, AnErrorLeavingAHandlerIsShownAndTheFormGoesOn) {
+  form.throwOnKey = true;
+  BoxSeen seen;
+  AnswerNextBox(seen);
+  Key(Qt::Key_Space);  // returns once the box is answered
+  ASSERT_TRUE(seen.shown);
+  EXPECT_EQ(seen.title, QString::fromStdString(Application->Title()));
+  EXPECT_EQ(seen.title, "forms_qt_test");  // from the executable's name
+  EXPECT_EQ(seen.text, QString::fromUtf8("0 による浮動小数点数除算."));
+  EXPECT_EQ(seen.icon, QMessageBox::Critical);
+  EXPECT_EQ(seen.buttons, QMessageBox::Ok);
+  EXPECT_TRUE(seen.applicationModal);
+  EXPECT_EQ(seen.owner, WidgetOf(&form));
+  QApplication::processEvents();
+  EXPECT_EQ(QApplication::activeWindow(), WidgetOf(&form));  // active again after
+
+  form.throwOnKey = false;
+  form.keys.clear();
+  Key(Qt::Key_Space);
+  EXPECT_EQ(form.keys.size(), 1u);
+  EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+}
+
+TEST_F(LoadedForm, TheErrorReportCancelsAPressInProgress) {
+  Mouse(QEvent::MouseButtonPress, Qt::LeftButton, {5, 5});
+  form.throwOnKey = true;
+  BoxSeen seen;
+  AnswerNextBox(seen);
+  Key(Qt::Key_Space);
+  ASSERT_TRUE(seen.shown);
+  Mouse(QEvent::MouseButtonRelease, Qt::LeftButton, {5, 5});
+  EXPECT_EQ(form.clicks, 0);
+}
+
+TEST_F(LoadedForm, ScreenReadersSeeALabelAndAPushButton) {
+  QAccessibleInterface* label = QAccessible::queryAccessibleInterface(WidgetOf(form.Panel1));
+  ASSERT_NE(label, nullptr);
+  EXPECT_EQ(label->role(), QAccessible::StaticText);
+  EXPECT_EQ(label->text(QAccessible::Name), "shown");
+  form.Panel1->SetCaption("120.000 bpm");
+  EXPECT_EQ(label->text(QAccessible::Name), "120.000 bpm");
+  ASSERT_NE(label->actionInterface(), nullptr);
+  EXPECT_TRUE(label->actionInterface()->actionNames().isEmpty());
+
+  QAccessibleInterface* button = QAccessible::queryAccessibleInterface(WidgetOf(form.Panel2));
+  ASSERT_NE(button, nullptr);
+  EXPECT_EQ(button->role(), QAccessible::Button);
+  EXPECT_EQ(button->text(QAccessible::Name), "Press");
+  ASSERT_NE(button->actionInterface(), nullptr);
+  EXPECT_EQ(button->actionInterface()->actionNames(),
+            QStringList{QAccessibleActionInterface::pressAction()});
+  button->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+  EXPECT_EQ(form.clicks, 1);
+}
+
+struct LoadErrorCase {
+  const char* name;
+  const char* from;  // a line of the valid description...
+  const char* to;    // ...written instead
+  const char* message;
+};
+
+class LoadError : public testing::TestWithParam<LoadErrorCase> {};
+
+TEST_P(LoadError, NamesFileLineAndToken) {
+  std::string text = kValid;
+  const auto at = text.find(GetParam().from);
+  ASSERT_NE(at, std::string::npos) << GetParam().from;
+  text.replace(at, std::string_view(GetParam().from).size(), GetParam().to);
+  TestForm form(text);
+  try {
+    form.Load();
+    FAIL() << "loaded";
+  } catch (const DescriptionErrorException& error) {
+    EXPECT_EQ(std::string(error.what()), GetParam().message);
+  }
+  EXPECT_EQ(form.created, 0);  // OnCreate never runs on a broken description
+}
+
+const LoadErrorCase kLoadErrors[] = {
+    {"UnknownClass", "Panel2: TPanel", "Panel2: TButton",
+     "test.form:17: unknown class near 'TButton'"},
+    {"WrongFormClass", "Form1: TTestForm", "Form1: TForm2",
+     "test.form:1: the form's class is TTestForm near 'TForm2'"},
+    {"UnknownFormProperty", "KeyPreview = True", "KeyPreveiw = True",
+     "test.form:7: unknown property of TTestForm near 'KeyPreveiw'"},
+    {"UnknownPanelProperty", "Width = 60", "Colour = clBlack",
+     "test.form:13: unknown property of TPanel near 'Colour'"},
+    {"PanelHasNoFormProperty", "Width = 60", "ClientWidth = 60",
+     "test.form:13: unknown property of TPanel near 'ClientWidth'"},
+    {"UnknownValue", "Align = alLeft", "Align = alMiddle",
+     "test.form:14: unknown value for Align near 'alMiddle'"},
+    {"UnknownColour", "Align = alLeft", "Color = clLemon",
+     "test.form:14: unknown value for Color near 'clLemon'"},
+    {"UnknownBoolean", "KeyPreview = True", "KeyPreview = Yes",
+     "test.form:7: unknown value for KeyPreview near 'Yes'"},
+    {"UnknownSetElement", "[biSystemMenu]", "[biSystemMenu, biHelp]",
+     "test.form:6: unknown value for BorderIcons near 'biHelp'"},
+    {"NotASet", "[biSystemMenu]", "biSystemMenu", "test.form:6: set expected near 'biSystemMenu'"},
+    {"StringExpected", "Caption = 'Test'", "Caption = Test",
+     "test.form:2: string expected near 'Test'"},
+    {"IntegerExpected", "ClientWidth = 100", "ClientWidth = '100'",
+     "test.form:3: integer expected near ''100''"},
+    {"ZeroPixelsPerInch", "PixelsPerInch = 96", "PixelsPerInch = 0",
+     "test.form:8: positive integer expected near '0'"},
+    {"UnknownHandler", "OnClick = Clicked", "OnClick = Clickd",
+     "test.form:20: unknown handler of TTestForm near 'Clickd'"},
+    {"UnknownCreateHandler", "OnCreate = Created", "OnCreate = FormCreate",
+     "test.form:10: unknown handler of TTestForm near 'FormCreate'"},
+    {"HandlerOfTheWrongKind", "OnKeyDown = KeyDown", "OnKeyDown = Clicked",
+     "test.form:11: handler does not fit OnKeyDown near 'Clicked'"},
+    {"ClickHandlerOfTheWrongKind", "OnClick = Clicked", "OnClick = KeyDown",
+     "test.form:20: handler does not fit OnClick near 'KeyDown'"},
+    {"HandlerNotAName", "OnClick = Clicked", "OnClick = 'Clicked'",
+     "test.form:20: handler name expected near ''Clicked''"},
+    {"PublishedComponentMissing", "Panel2: TPanel", "Panel3: TPanel",
+     "test.form:1: TTestForm publishes 'Panel2', which the description lacks near 'Form1'"},
+    {"DuplicateName", "Panel2: TPanel", "Panel1: TPanel",
+     "test.form:17: duplicate component name near 'Panel1'"},
+    {"SyntaxError", "Width = 60", "Width 60", "test.form:13: '=' expected near '60'"},
+};
+
+INSTANTIATE_TEST_SUITE_P(, LoadError, testing::ValuesIn(kLoadErrors),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace forms

@@ -1,0 +1,94 @@
+// The small rules: MulDiv, the title steps, the error box text, the tick.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "forms/application_title.h"
+#include "forms/error_text.h"
+#include "forms/mul_div.h"
+#include "forms/tick.h"
+
+namespace forms {
+namespace {
+
+struct MulDivCase {
+  int number, numerator, denominator, result;
+};
+
+TEST(MulDiv, RoundsHalvesAwayFromZero) {
+  const MulDivCase cases[] = {
+      {-12, 120, 96, -15},  // the font at 120 pixels per inch
+      {-12, 96, 96, -12},
+      {187, 13, 12, 203},   // 202.58
+      {138, 15, 12, 173},   // 172.5: a half, away from zero
+      {-138, 15, 12, -173},
+      {3, 1, 2, 2},
+      {-3, 1, 2, -2},
+      {5, 1, 4, 1},         // 1.25
+      {-5, 1, 4, -1},
+      {7, 1, -2, -4},       // a negative divisor: -3.5
+      {-7, 1, -2, 4},
+      {0, 5, 3, 0},
+      {2000000000, 3, 3, 2000000000},  // the product needs 64 bits
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(MulDiv(c.number, c.numerator, c.denominator), c.result)
+        << c.number << " * " << c.numerator << " / " << c.denominator;
+}
+
+TEST(MulDiv, ZeroDivisorOrOverflowGivesMinusOne) {
+  EXPECT_EQ(MulDiv(5, 3, 0), -1);
+  EXPECT_EQ(MulDiv(2000000000, 2, 1), -1);
+  EXPECT_EQ(MulDiv(-2000000000, 2, 1), -1);
+}
+
+TEST(TitleFromPath, FollowsTheSteps) {
+  const struct {
+    const char* path;
+    const char* title;
+  } cases[] = {
+      {"/x/ABCDEF.EXE", "Abcdef"},
+      {"/x/my.tool.exe", "my"},
+      {"/a.b/c", "c"},              // only the file name is cut
+      {"/usr/bin/bpmcounter", "bpmcounter"},  // the first keeps its case
+      {"/opt/BpmCounter", "Bpmcounter"},
+      {"relative/Tool", "Tool"},
+      {"Alone.sh", "Alone"},
+      {"/x/.hidden", ""},
+      {"/x/ÉCOLE.EXE", "École"},    // not only ASCII letters
+      {"/x/ÄÖÜ", "Äöü"},
+      {"/x/Ab\xff" "CD", "Ab\xff" "cd"},  // a stray byte stays, the rest goes on
+  };
+  for (const auto& c : cases) EXPECT_EQ(TitleFromPath(c.path), c.title) << c.path;
+}
+
+TEST(ErrorBoxText, AppendsAFullStopUnlessTheLastCharacterIsAtMost0x2E) {
+  const struct {
+    const char* message;
+    const char* text;
+  } cases[] = {
+      {"0 による浮動小数点数除算", "0 による浮動小数点数除算."},
+      {"", ""},
+      {"Done.", "Done."},        // 0x2E itself
+      {"Oops!", "Oops!"},        // 0x21
+      {"Trailing space ", "Trailing space "},
+      {"(see above)", "(see above)"},  // 0x29
+      {"List-", "List-"},        // 0x2D
+      {"Path/", "Path/."},       // 0x2F is above
+      {"Count 1", "Count 1."},
+      {"Ends in a byte \xe3", "Ends in a byte \xe3."},
+  };
+  for (const auto& c : cases) EXPECT_EQ(ErrorBoxText(c.message), c.text) << c.message;
+}
+
+TEST(GetTickCount, CountsMillisecondsForward) {
+  const std::uint32_t before = GetTickCount();
+  timespec pause{0, 30'000'000};
+  nanosleep(&pause, nullptr);
+  const auto elapsed = static_cast<std::int32_t>(GetTickCount() - before);
+  EXPECT_GE(elapsed, 30);
+  EXPECT_LT(elapsed, 1000);
+}
+
+}  // namespace
+}  // namespace forms

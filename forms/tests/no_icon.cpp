@@ -1,0 +1,3 @@
+#include "forms/application.h"
+
+const char* const* const forms::MainIcon = nullptr;
