@@ -134,9 +134,11 @@ def main(deb_dir, e2e_dir):
         return SKIP
 
     env = dict(os.environ, DEBIAN_FRONTEND="noninteractive")
+    # Another package run on this machine may hold dpkg's lock for a while.
+    apt = sudo + ["apt-get", "-o", "DPkg::Lock::Timeout=300"]
     listed = set()
     try:
-        install = subprocess.run(sudo + ["apt-get", "install", "-y", "./" + os.path.basename(debs[0])],
+        install = subprocess.run(apt + ["install", "-y", "./" + os.path.basename(debs[0])],
                                  cwd=deb_dir, env=env, capture_output=True, text=True)
         print(install.stdout + install.stderr)
         if install.returncode != 0 or installed_status() != "installed":
@@ -154,7 +156,7 @@ def main(deb_dir, e2e_dir):
             fail(f"running /usr/bin/bpmcounter: {type(error).__name__}: {error}")
     finally:
         if installed_status() != "unknown":
-            remove = subprocess.run(sudo + ["apt-get", "remove", "--purge", "-y", "bpmcounter"],
+            remove = subprocess.run(apt + ["remove", "--purge", "-y", "bpmcounter"],
                                     env=env, capture_output=True, text=True)
             print(remove.stdout + remove.stderr)
             if remove.returncode != 0:
