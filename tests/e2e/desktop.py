@@ -23,7 +23,7 @@ import tempfile
 import time
 import zlib
 
-from Xlib import X, XK, Xatom, display as xdisplay, error as xerror, protocol
+from Xlib import X, XK, display as xdisplay, error as xerror, protocol
 from Xlib.ext import xtest
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -33,6 +33,9 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 SLOW = float(os.environ.get("BPM_E2E_SLOW", "1"))
 
 PR_SET_CHILD_SUBREAPER = 36
+
+# Longer than any toolkit's default double-click interval (Qt: 400 ms).
+DOUBLE_CLICK_TIME = 0.45
 
 
 def wait_for(predicate, timeout, what, interval=0.01):
@@ -205,6 +208,7 @@ class Desktop:
         self.programs = []
         self.x = None
         self._atspi = None
+        self._last_click = 0.0
         atexit.register(self.close)
         try:
             self._start_x()
@@ -485,12 +489,21 @@ class Desktop:
     def button(self, number, press):
         xtest.fake_input(self.x, X.ButtonPress if press else X.ButtonRelease, number)
         self.x.sync()
+        if not press:
+            self._last_click = time.monotonic()
 
     def click(self, window, x, y, button=1, count=1):
+        """count clicks in quick succession (2: a double click). A single
+        click first waits out the double-click time of the one before, so
+        that it is not taken for the second half of a double click."""
+        since = time.monotonic() - self._last_click
+        if since < DOUBLE_CLICK_TIME:
+            time.sleep(DOUBLE_CLICK_TIME - since)
         self.move_to(window, x, y)
         for _ in range(count):
             self.button(button, True)
             self.button(button, False)
+        self._last_click = time.monotonic()
 
     # -- accessibility -------------------------------------------------------
 
@@ -519,7 +532,6 @@ class Desktop:
 
     def accessibles(self, root, role=None, name=None):
         """Every accessible below root (depth first) with that role and name."""
-        pyatspi = self.atspi
         found, stack = [], [root]
         while stack:
             node = stack.pop()
@@ -532,9 +544,50 @@ class Desktop:
                 continue
         return [n for n in found if n is not None]
 
-    def labels(self, program):
+    def top_levels(self, program):
+        """The program's windows as a screen reader sees them."""
         app = self.accessible_app(program)
-        return [n.name for n in self.accessibles(app, self.atspi.ROLE_LABEL)]
+        app.clearCache()
+        return [w for w in (app.getChildAtIndex(i) for i in range(app.childCount)) if w is not None]
+
+    def main_frame(self, program):
+        """The program's window (dialogs apart) on the accessibility bus."""
+        dialog_roles = (self.atspi.ROLE_DIALOG, self.atspi.ROLE_ALERT)
+        windows = wait_for(lambda: [w for w in self.top_levels(program)
+                                    if w.getRole() not in dialog_roles], 5,
+                           "the program's window on the accessibility bus", interval=0.05)
+        if len(windows) != 1:
+            raise AssertionError(f"expected one window, found {[w.name for w in windows]!r}")
+        return windows[0]
+
+    def dialogs(self, program):
+        dialog_roles = (self.atspi.ROLE_DIALOG, self.atspi.ROLE_ALERT)
+        return [w for w in self.top_levels(program) if w.getRole() in dialog_roles]
+
+    def labels(self, program):
+        """The names of the labels in the program's window that have one."""
+        frame = self.main_frame(program)
+        return [n.name for n in self.accessibles(frame, self.atspi.ROLE_LABEL) if n.name]
+
+    def windows_of(self, program):
+        """The program's managed, shown windows."""
+        return [w for w in self.client_list()
+                if (self.prop(w, "_NET_WM_PID") or [None])[0] == program.pid and self.viewable(w)]
+
+    def move_window(self, window, x, y):
+        self.send_client_message(window, "_NET_MOVERESIZE_WINDOW",
+                                 [(1 << 8) | (1 << 9) | (2 << 12), x, y, 0, 0])
+
+    def screen_extents(self, accessible):
+        """(x, y, width, height) of an accessible on the screen."""
+        box = accessible.queryComponent().getExtents(self.atspi.DESKTOP_COORDS)
+        return (box.x, box.y, box.width, box.height)
+
+    def click_on_screen(self, x, y, button=1):
+        xtest.fake_input(self.x, X.MotionNotify, x=x, y=y)
+        self.x.sync()
+        self.button(button, True)
+        self.button(button, False)
 
     def display_text(self, program):
         """What a screen reader reads as the display: the one label's name."""

@@ -1,0 +1,158 @@
+"""Shared ground of the end-to-end tests: a desktop per test class, the
+program under test, and the readings a user makes of the strip.
+
+A test file runs as: /usr/bin/python3 test_x.py PATH/TO/bpmcounter [unittest args]
+"""
+
+import os
+import re
+import sys
+import tempfile
+import time
+import unittest
+
+import desktop
+import expected
+
+CAPTION = "ZOQ's BPM Counter"
+START_TEXT = "Push space key to Start!"
+FIRST_TAP_TEXT = "Count Start!"
+ZERO_DIVIDE_TEXT = "0 による浮動小数点数除算."
+TEMPO_TEXT = re.compile(r"^-?\d+\.\d{3} bpm$")
+
+# How far the program's reading of the tick may lie from the moment the test
+# sent the key: delivery through the X server and the program's event loop.
+KEY_LATENCY = 0.030 * desktop.SLOW
+
+_binary = None
+
+
+def binary():
+    return _binary
+
+
+def title_for(path):
+    """The application title a file name gives: what follows the last "/",
+    cut at the first ".", every character after the first lower-cased and
+    the first kept as it is."""
+    name = path.rsplit("/", 1)[-1].split(".", 1)[0]
+    return name[:1] + name[1:].lower()
+
+
+def title():
+    return title_for(_binary)
+
+
+def out_dir():
+    path = os.environ.get("BPM_E2E_OUT") or os.path.join(tempfile.gettempdir(), "bpm-e2e-out")
+    os.makedirs(path, exist_ok=True)
+    return path
+
+
+def tempo_of(text):
+    """The tempo a display text shows, or None when it shows none."""
+    return float(text[:-len(" bpm")]) if TEMPO_TEXT.match(text) else None
+
+
+def is_tempo(text):
+    return tempo_of(text) is not None
+
+
+_desktop = None
+_screen = (1024, 768)
+_dpi = 96
+
+
+def shared_desktop():
+    """The one desktop of this test run. One per process: the accessibility
+    client library stays bound to the first accessibility bus it meets."""
+    global _desktop
+    if _desktop is None:
+        _desktop = desktop.Desktop(*_screen, dpi=_dpi)
+    return _desktop
+
+
+class DesktopCase(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.desktop = shared_desktop()
+        cls.screen = _screen
+        cls.dpi = _dpi
+        cls.layout = expected.layout(_dpi if _dpi is not None else 96)
+
+    def launch(self, path=None, **kwargs):
+        program = self.desktop.start(path or binary(), **kwargs)
+        self.addCleanup(self.desktop.stop, program)
+        return program
+
+    # -- reading the display ------------------------------------------------
+
+    def display(self, program):
+        return self.desktop.display_text(program)
+
+    def wait_display(self, program, expected_text, timeout=5):
+        return self.desktop.wait_display(program, expected_text, timeout)
+
+    def wait_tempo(self, program, timeout=5):
+        return tempo_of(self.wait_display(program, is_tempo, timeout))
+
+    def tap_for_tempo(self, program, intervals, first, modifiers=()):
+        """Taps and waits for the display to change to a tempo, then checks
+        it against the taps the test timed: the elapsed time it implies lies
+        within the key latency of the time since the first tap was sent."""
+        before = self.display(program)
+        last = self.tap(modifiers)
+        text = self.wait_display(program, lambda t: is_tempo(t) and t != before)
+        shown = tempo_of(text)
+        self.assertGreater(shown, 0, text)
+        implied = 60.0 * intervals / shown
+        self.assertLessEqual(abs(implied - (last - first)), KEY_LATENCY + 0.002,
+                             f"{text} implies {implied * 1000:.1f} ms for {intervals} intervals; "
+                             f"the taps were {(last - first) * 1000:.1f} ms apart")
+        return text
+
+    # -- acting on the strip -------------------------------------------------
+
+    def tap(self, modifiers=()):
+        """Presses Space once; returns the time the press was sent."""
+        self.desktop.key("space", modifiers)
+        return time.monotonic()
+
+    def click_reset(self, program, button=1, count=1):
+        x, y = self.layout.reset.centre()
+        self.desktop.click(program.window, x, y, button, count)
+
+    def strip_image(self, program):
+        """The client area's pixels; fails unless it has the expected size."""
+        image = self.desktop.image(program.window)
+        self.assertEqual((image.width, image.height), self.layout.client,
+                         "the client area has not the size the scaling rule gives")
+        return image
+
+    def reset_and_wait(self, program):
+        self.click_reset(program)
+        self.wait_display(program, START_TEXT)
+
+    def start_measuring(self, program):
+        """Reset, then the first tap; returns its time."""
+        self.reset_and_wait(program)
+        first = self.tap()
+        self.wait_display(program, FIRST_TAP_TEXT)
+        return first
+
+
+def main(screen=(1024, 768), dpi=96):
+    """Runs the test file's cases on one desktop of that screen size and
+    Xft.dpi (None: not set); BPM_E2E_SCREEN=WxH and BPM_E2E_DPI override."""
+    global _binary, _screen, _dpi
+    if len(sys.argv) < 2:
+        sys.exit(f"usage: {sys.argv[0]} PATH/TO/bpmcounter [unittest arguments]")
+    _binary = os.path.abspath(sys.argv[1])
+    if not os.access(_binary, os.X_OK):
+        sys.exit(f"{sys.argv[0]}: {_binary} is not an executable")
+    if os.environ.get("BPM_E2E_SCREEN"):
+        screen = tuple(int(v) for v in os.environ["BPM_E2E_SCREEN"].split("x"))
+    if os.environ.get("BPM_E2E_DPI"):
+        dpi = None if os.environ["BPM_E2E_DPI"] == "none" else int(os.environ["BPM_E2E_DPI"])
+    _screen, _dpi = screen, dpi
+    unittest.main(module="__main__", argv=[sys.argv[0]] + sys.argv[2:], verbosity=2)

@@ -1,0 +1,124 @@
+"""What the strip should look like, worked out from the layout rules and the
+font file, independently of the program.
+
+The strip is designed at 96 pixels per inch with a 12-pixel font whose text
+"0" is 12 pixels high. At start-up the window's font becomes
+mul_div(12, dpi, 96) pixels; if the line height the font engine reports for
+it is not 12, every edge of every child, the own font of the display, and
+the client size are scaled by line height / 12, each edge rounded by itself.
+"""
+
+import struct
+import subprocess
+from dataclasses import dataclass
+
+DESIGN_CLIENT = (187, 19)
+DESIGN_RIGHT_PANEL_LEFT = 138   # the "Reset" container's left edge
+DESIGN_FONT_PX = 12
+DESIGN_LINE_HEIGHT = 12
+# The face as stored is missing on Linux; this metric-compatible one stands in.
+FONT_FAMILY = "IPAPGothic"
+
+
+def mul_div(a, b, c):
+    """a * b / c rounded to the nearest integer, halves away from zero."""
+    num = a * b
+    q, r = divmod(abs(num), c)
+    if 2 * r >= c:
+        q += 1
+    return q if (num >= 0) == (c > 0) else -q
+
+
+def font_file(family=FONT_FAMILY):
+    out = subprocess.run(["fc-match", "-f", "%{family}\n%{file}", family],
+                         capture_output=True, text=True, check=True).stdout.split("\n")
+    if family not in out[0].split(","):
+        raise RuntimeError(f"font {family} is not installed (fc-match gives {out[0]!r})")
+    return out[1]
+
+
+def _tables(data):
+    count = struct.unpack(">H", data[4:6])[0]
+    tables = {}
+    for i in range(count):
+        tag, _, offset, length = struct.unpack(">4sIII", data[12 + 16 * i:28 + 16 * i])
+        tables[tag.decode("latin-1")] = data[offset:offset + length]
+    return tables
+
+
+def line_height(px, path=None):
+    """The line height (ascent + descent) that Qt's font engine reports for
+    the face at px pixels: for a TrueType face without the "use typo metrics"
+    flag, the OS/2 table's Windows ascent and descent, scaled to px and
+    rounded each by itself."""
+    with open(path or font_file(), "rb") as f:
+        tables = _tables(f.read())
+    units_per_em = struct.unpack(">H", tables["head"][18:20])[0]
+    os2 = tables["OS/2"]
+    fs_selection = struct.unpack(">H", os2[62:64])[0]
+    if fs_selection & 0x80:
+        ascent, descent = struct.unpack(">hh", os2[68:72])
+        descent = -descent
+    else:
+        ascent, descent = struct.unpack(">HH", os2[74:78])
+    return round(ascent * px / units_per_em) + round(descent * px / units_per_em)
+
+
+@dataclass(frozen=True)
+class Rect:
+    left: int
+    top: int
+    right: int    # exclusive
+    bottom: int   # exclusive
+
+    @property
+    def width(self):
+        return self.right - self.left
+
+    @property
+    def height(self):
+        return self.bottom - self.top
+
+    def centre(self):
+        return ((self.left + self.right) // 2, (self.top + self.bottom) // 2)
+
+    def inner(self, by=1):
+        return Rect(self.left + by, self.top + by, self.right - by, self.bottom - by)
+
+
+@dataclass(frozen=True)
+class Layout:
+    client: tuple
+    display: Rect        # the sunken black display
+    container: Rect      # the right-hand container with its one-pixel ring
+    reset: Rect          # the raised "Reset" key
+    display_font_px: int
+    window_font_px: int
+
+    def text_band(self, panel, font_px):
+        """Rows [top, top + height) in which the panel's caption lies: top is
+        (inner top + inner bottom - height of "W") div 2."""
+        inner = panel.inner()
+        height = line_height(font_px)
+        top = (inner.top + inner.bottom - height) // 2
+        return top, top + height
+
+
+def layout(dpi):
+    window_font_px = DESIGN_FONT_PX if dpi == 96 else mul_div(DESIGN_FONT_PX, dpi, 96)
+    measured = line_height(window_font_px)
+
+    def scale(v):
+        return v if measured == DESIGN_LINE_HEIGHT else mul_div(v, measured, DESIGN_LINE_HEIGHT)
+
+    width, height = scale(DESIGN_CLIENT[0]), scale(DESIGN_CLIENT[1])
+    container_width = scale(DESIGN_CLIENT[0]) - scale(DESIGN_RIGHT_PANEL_LEFT)
+    container = Rect(width - container_width, 0, width, height)
+    return Layout(
+        client=(width, height),
+        display=Rect(0, 0, container.left, height),
+        container=container,
+        reset=container.inner(1),
+        display_font_px=scale(DESIGN_FONT_PX),
+        window_font_px=window_font_px,
+    )

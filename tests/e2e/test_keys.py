@@ -1,0 +1,76 @@
+"""The keyboard as a user taps: Space counts, with any modifier and when held
+down; every other key changes nothing."""
+
+import time
+
+import e2e_case
+from e2e_case import FIRST_TAP_TEXT, START_TEXT
+
+# Pressed where the display would show it if they counted as taps.
+OTHER_KEYS = ["a", "q", "z", "0", "5", "9", "Return", "KP_Enter", "Escape",
+              "Left", "Right", "Up", "Down", "Tab", "BackSpace", "F2"]
+
+REPEAT_DELAY, REPEAT_RATE = 0.250, 25   # as the desktop sets them with xset
+
+
+class Keys(e2e_case.DesktopCase):
+    def setUp(self):
+        self.program = self.launch()
+
+    def test_taps_read_back_as_the_average_since_the_first(self):
+        p = self.program
+        self.assertEqual(self.display(p), START_TEXT)
+        first = self.tap()
+        self.wait_display(p, FIRST_TAP_TEXT)
+        # Uneven gaps, so that the average over all taps differs from the
+        # tempo of the last gap or of any smoothing.
+        for intervals, gap in enumerate((0.12, 0.30, 0.15, 0.25), start=1):
+            time.sleep(gap)
+            self.tap_for_tempo(p, intervals, first)
+
+    def test_space_with_any_modifier_counts(self):
+        for modifiers in (["Shift_L"], ["Control_L"], ["Alt_L"], ["Shift_R", "Control_R"]):
+            with self.subTest(modifiers=modifiers):
+                self.reset_and_wait(self.program)
+                first = self.tap(modifiers)
+                self.wait_display(self.program, FIRST_TAP_TEXT)
+                time.sleep(0.2)
+                self.tap_for_tempo(self.program, 1, first, modifiers)
+
+    def test_holding_space_counts_every_repeat(self):
+        self.desktop.key_down("space")
+        time.sleep(1.0)
+        self.desktop.key_up("space")
+        tempo = self.wait_tempo(self.program)
+        # One key-down and its repeats: the first gap is the repeat delay,
+        # the others the repeat period, so the mean gap lies between them.
+        mean_gap = 60.0 / tempo
+        period = 1.0 / REPEAT_RATE
+        self.assertGreaterEqual(mean_gap, 0.9 * period, f"{tempo} bpm")
+        self.assertLessEqual(mean_gap, (REPEAT_DELAY + period) / 2 + e2e_case.KEY_LATENCY,
+                             f"{tempo} bpm: fewer key-downs than the repeats sent")
+
+    def test_other_keys_change_nothing_while_waiting(self):
+        for key in OTHER_KEYS:
+            with self.subTest(key=key):
+                self.reset_and_wait(self.program)
+                self.desktop.key(key)
+                # Keys arrive in order: if the key had counted, this Space
+                # would be the second tap and show a tempo.
+                self.tap()
+                self.wait_display(self.program, lambda t: t != START_TEXT)
+                self.assertEqual(self.display(self.program), FIRST_TAP_TEXT)
+
+    def test_other_keys_change_nothing_while_counting(self):
+        first = self.start_measuring(self.program)
+        for key in OTHER_KEYS:
+            self.desktop.key(key)
+        self.assertEqual(self.display(self.program), FIRST_TAP_TEXT)
+        time.sleep(0.2)
+        self.tap_for_tempo(self.program, 1, first)
+        self.assertTrue(self.desktop.viewable(self.program.window), "a key closed the window")
+        self.assertIsNone(self.program.proc.poll(), "a key ended the program")
+
+
+if __name__ == "__main__":
+    e2e_case.main()

@@ -1,0 +1,89 @@
+"""Two taps in one millisecond, as a user meets them: one error box with the
+title as caption, the division-by-zero text, an OK button and the stop
+icon; the strip is blocked while it is open and works on after OK."""
+
+import time
+
+import desktop
+from e2e_case import FIRST_TAP_TEXT, START_TEXT, ZERO_DIVIDE_TEXT, is_tempo
+
+TRIES = 30
+
+
+def _double_tap_in_one_tick(case, program):
+    """Sends two Space presses in one flush until both land in one
+    millisecond; returns the time they were sent and the box."""
+    d = case.desktop
+    outcomes = []
+    for _ in range(TRIES):
+        case.reset_and_wait(program)
+        d.key("space", flush=False)
+        d.key("space", flush=False)
+        d.x.sync()
+        sent = time.monotonic()
+
+        def outcome():
+            boxes = [w for w in d.windows_of(program) if w.id != program.window.id]
+            if boxes:
+                return ("box", boxes)
+            text = d.display_text(program)
+            return ("tempo", text) if is_tempo(text) else None
+
+        kind, value = desktop.wait_for(outcome, 5, "a box or a tempo after two taps")
+        if kind == "box":
+            return sent, value
+        outcomes.append(value)
+    case.fail(f"in {TRIES} tries no two taps landed in one millisecond: {outcomes}")
+
+
+def check_same_tick_box(case, program, title):
+    d = case.desktop
+    first, boxes = _double_tap_in_one_tick(case, program)
+    # A second box would open right after the first: give it the time to.
+    time.sleep(0.3 * desktop.SLOW)
+    boxes = [w for w in d.windows_of(program) if w.id != program.window.id]
+    case.assertEqual(len(boxes), 1, "not exactly one box")
+    box = boxes[0]
+    case.assertEqual(d.prop(box, "WM_NAME"), title)
+    case.assertEqual(d.prop(box, "_NET_WM_NAME"), title)
+    kinds = d.atom_names(d.prop(box, "_NET_WM_WINDOW_TYPE"))
+    case.assertIn("_NET_WM_WINDOW_TYPE_DIALOG", kinds)
+    case.assertEqual(d.display_text(program), FIRST_TAP_TEXT, "the error changed the display")
+
+    dialogs = desktop.wait_for(lambda: d.dialogs(program), 5, "the box on the accessibility bus")
+    case.assertEqual(len(dialogs), 1, [x.name for x in dialogs])
+    texts = [n.name for n in d.accessibles(dialogs[0], d.atspi.ROLE_LABEL) if n.name]
+    case.assertIn(ZERO_DIVIDE_TEXT, texts)
+    buttons = d.accessibles(dialogs[0], d.atspi.ROLE_PUSH_BUTTON)
+    case.assertEqual([b.name for b in buttons], ["OK"])
+
+    image = d.image(box)
+    red = sum(1 for y in range(image.height) for x in range(image.width)
+              if (lambda r, g, b: r > 150 and g < 100 and b < 100)(*image.rgb(x, y)))
+    case.assertGreater(red, 40, "no stop (critical) icon in the box")
+
+    # While the box is open the strip takes no click: move the box off the
+    # strip and click "Reset".
+    d.move_window(box, 0, 0)
+    desktop.wait_for(lambda: d.client_geometry(box)[1] < case.screen[1] // 4, 5,
+                     "the box to move away")
+    case.click_reset(program)
+    time.sleep(0.3 * desktop.SLOW)
+    case.assertEqual(d.display_text(program), FIRST_TAP_TEXT, "Reset worked behind the box")
+    case.assertTrue(d.viewable(box), "a click on the strip closed the box")
+
+    def ok_on_the_box():
+        bx, by, bw, bh = d.client_geometry(box)
+        x, y, w, h = d.screen_extents(buttons[0])
+        inside = bx <= x and x + w <= bx + bw and by <= y and y + h <= by + bh
+        return (x + w // 2, y + h // 2) if inside and w > 0 else None
+
+    d.click_on_screen(*desktop.wait_for(ok_on_the_box, 5, "the OK button inside the box"))
+    desktop.wait_for(lambda: not d.viewable(box), 5, "the box to close on OK")
+    d.wait_active(program.window)
+    case.assertEqual(d.display_text(program), FIRST_TAP_TEXT)
+    # Both taps counted: the next one shows two intervals since the first.
+    time.sleep(0.1)
+    case.tap_for_tempo(program, 2, first)
+    case.click_reset(program)
+    case.wait_display(program, START_TEXT)
