@@ -1,6 +1,10 @@
 """Validates the desktop entry and checks that it launches and pairs with the program.
 
-Usage: check_desktop_entry.py DESKTOP_FILE EXECUTABLE_NAME WM_CLASS
+Usage: check_desktop_entry.py DESKTOP_FILE EXECUTABLE_NAME
+
+The program's WM_CLASS is its title: the executable's name cut at the first
+".", every character after the first lower-cased. The launcher's
+StartupWMClass must be the same, or desktops do not pair the two.
 """
 
 import configparser
@@ -11,7 +15,12 @@ import sys
 KEYWORDS = {"tempo", "bpm", "tap", "beat"}
 
 
-def main(path, executable, wm_class):
+def title(executable):
+    name = executable.split(".", 1)[0]
+    return name[:1] + name[1:].lower()
+
+
+def main(path, executable):
     failures = []
     result = subprocess.run(["desktop-file-validate", path], capture_output=True, text=True)
     report = (result.stdout + result.stderr).strip()
@@ -30,7 +39,7 @@ def main(path, executable, wm_class):
         "Type": "Application",
         "Exec": executable,
         "Icon": app_id,
-        "StartupWMClass": wm_class,
+        "StartupWMClass": title(executable),
         "Terminal": "false",
     }
     for key, want in expected.items():
