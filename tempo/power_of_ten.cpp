@@ -104,6 +104,8 @@ ExtendedPower NonNegativePower(int k) {
   const bool half = BitAt(five, low - 1);
   const bool sticky = AnyBitBelow(five, low - 1);
   if (!half) return {top, k + low, sticky ? Rounding::Down : Rounding::Exact};
+  // 5^k is odd, so a tie would need exactly 65 bits, which no power of 5 has;
+  // the rule is spelled out all the same.
   if (sticky || (top & 1) != 0) return RoundedUp(top, k + low);
   return {top, k + low, Rounding::Down};
 }
