@@ -1,0 +1,86 @@
+// The main window as the program builds it, on Qt's offscreen platform: what
+// the display reads after each key-down and click that reaches the form.
+#include "app/Unit1.h"
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include "forms/application.h"
+
+namespace {
+
+constexpr std::uint16_t VK_SPACE = 32;
+
+std::string textAfterLoad;  // what the display read once CreateForm returned
+
+void Key(std::uint16_t vk, forms::TShiftState shift = 0) { Form1->KeyDown(vk, shift); }
+
+void Click() { Form1->Panel3->Click(); }
+
+std::string Display() { return Form1->Panel1->Caption(); }
+
+void Sleep(int ms) {
+  timespec pause{0, ms * 1'000'000L};
+  nanosleep(&pause, nullptr);
+}
+
+class MainWindow : public testing::Test {
+ protected:
+  void SetUp() override { Click(); }
+};
+
+TEST_F(MainWindow, ReadsTheStartTextBeforeTheFirstShowing) {
+  // The description's "30bpm" never survives the load.
+  EXPECT_EQ(textAfterLoad, "Push space key to Start!");
+  EXPECT_EQ(Form1->Panel3->Caption(), "Reset");
+  EXPECT_EQ(Form1->Caption, "ZOQ's BPM Counter");
+}
+
+TEST_F(MainWindow, SpaceCountsWhateverTheModifiers) {
+  Key(VK_SPACE);
+  EXPECT_EQ(Display(), "Count Start!");
+  for (const forms::TShiftState shift : {forms::ssShift, forms::ssCtrl, forms::ssAlt}) {
+    Click();
+    Key(VK_SPACE, shift);
+    EXPECT_EQ(Display(), "Count Start!") << shift;
+  }
+}
+
+TEST_F(MainWindow, OtherKeysChangeNothing) {
+  // A, 1, Enter, Esc, the arrows, Tab, F1, and a key with no code.
+  for (std::uint16_t key : {65, 49, 13, 27, 37, 38, 39, 40, 9, 0x70, 0}) Key(key);
+  EXPECT_EQ(Display(), "Push space key to Start!");
+  Key(VK_SPACE);
+  Key(66);
+  EXPECT_EQ(Display(), "Count Start!");
+}
+
+TEST_F(MainWindow, TapsShowTheAverageTempo) {
+  Key(VK_SPACE);
+  Sleep(50);
+  Key(VK_SPACE);
+  // 60000 / at least 50 ms: at most 1200 bpm, and well above 0.
+  const double bpm = std::stod(Display());
+  EXPECT_GT(bpm, 10.0);
+  EXPECT_LE(bpm, 1200.0);
+}
+
+TEST_F(MainWindow, ResetClickRestarts) {
+  Key(VK_SPACE);
+  Click();
+  EXPECT_EQ(Display(), "Push space key to Start!");
+  Key(VK_SPACE);
+  EXPECT_EQ(Display(), "Count Start!");  // a new measurement, not a tempo
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  testing::InitGoogleTest(&argc, argv);
+  setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  forms::TApplication application(argc, argv);
+  forms::Application->Initialize();
+  forms::Application->CreateForm(Form1);
+  textAfterLoad = Form1->Panel1->Caption();
+  return RUN_ALL_TESTS();
+}
