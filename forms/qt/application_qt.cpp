@@ -21,7 +21,7 @@
 #include "forms/error_text.h"
 #include "forms/form_description.h"
 #include "forms/qt/graphics_qt.h"
-#include "forms/qt/panel_accessible.h"
+#include "forms/qt/accessible.h"
 #include "forms/qt/panel_widget.h"
 #include "forms/qt/x11.h"
 #include "tempo/tempo_text.h"
@@ -112,7 +112,7 @@ TApplication::~TApplication() {
 void TApplication::Initialize() {
   QApplication::setStyle("Fusion");
   InstallFontSubstitutes();
-  QAccessible::installFactory(PanelAccessibleFactory);
+  QAccessible::installFactory(AccessibleFactory);
   QCoreApplication::setApplicationName(QString::fromStdString(title_));
   if (MainIcon) QApplication::setWindowIcon(QIcon(QPixmap(MainIcon)));
   native_->app->installEventFilter(&native_->settings);

@@ -261,7 +261,12 @@ TEST_F(LoadedForm, TheErrorReportCancelsAPressInProgress) {
   EXPECT_EQ(form.clicks, 0);
 }
 
-TEST_F(LoadedForm, ScreenReadersSeeALabelAndAPushButton) {
+TEST_F(LoadedForm, ScreenReadersSeeAFrameALabelAndAPushButton) {
+  QAccessibleInterface* frame = QAccessible::queryAccessibleInterface(WidgetOf(&form));
+  ASSERT_NE(frame, nullptr);
+  EXPECT_EQ(frame->role(), QAccessible::Window);
+  EXPECT_EQ(frame->text(QAccessible::Name), "Test");
+
   QAccessibleInterface* label = QAccessible::queryAccessibleInterface(WidgetOf(form.Panel1));
   ASSERT_NE(label, nullptr);
   EXPECT_EQ(label->role(), QAccessible::StaticText);

@@ -1,7 +1,8 @@
-#include "forms/qt/panel_accessible.h"
+#include "forms/qt/accessible.h"
 
 #include <QAccessibleWidget>
 
+#include "forms/form.h"
 #include "forms/qt/panel_widget.h"
 
 namespace forms {
@@ -33,8 +34,12 @@ class PanelAccessible : public QAccessibleWidget {
 
 }  // namespace
 
-QAccessibleInterface* PanelAccessibleFactory(const QString&, QObject* object) {
+QAccessibleInterface* AccessibleFactory(const QString&, QObject* object) {
   if (auto* panel = dynamic_cast<PanelWidget*>(object)) return new PanelAccessible(panel);
+  // Its name is the window title, the form's caption.
+  if (auto* window = dynamic_cast<native::Window*>(object);
+      window && dynamic_cast<TForm*>(&window->Control()))
+    return new QAccessibleWidget(window, QAccessible::Window);
   return nullptr;
 }
 
