@@ -4,6 +4,7 @@
 #include <xcb/xcb.h>
 
 #include <QGuiApplication>
+#include <QString>
 #include <QWidget>
 #include <cstdlib>
 #include <cstring>
@@ -113,16 +114,18 @@ void SetIdentity(QWidget& window, const std::string& name) {
   xcb_connection_t* connection = Connection();
   if (!connection) return;
   const auto id = static_cast<xcb_window_t>(window.winId());
-  std::string wmClass = name;
+  // STRING properties are Latin-1; the UTF-8 one carries the name exactly.
+  const std::string latin1 = QString::fromStdString(name).toLatin1().toStdString();
+  std::string wmClass = latin1;
   wmClass += '\0';
-  wmClass += name;
+  wmClass += latin1;
   wmClass += '\0';
   const auto set = [&](xcb_atom_t property, xcb_atom_t type, const std::string& value) {
     xcb_change_property(connection, XCB_PROP_MODE_REPLACE, id, property, type, 8,
                         static_cast<std::uint32_t>(value.size()), value.data());
   };
   set(XCB_ATOM_WM_CLASS, XCB_ATOM_STRING, wmClass);
-  set(XCB_ATOM_WM_ICON_NAME, XCB_ATOM_STRING, name);
+  set(XCB_ATOM_WM_ICON_NAME, XCB_ATOM_STRING, latin1);
   set(Atom(connection, "_NET_WM_ICON_NAME"), Atom(connection, "UTF8_STRING"), name);
   xcb_flush(connection);
 }
