@@ -181,6 +181,7 @@ class Program:
     def __init__(self, desktop, proc):
         self.desktop, self.proc = desktop, proc
         self.window = None
+        self.first_geometry = None
 
     @property
     def pid(self):
@@ -209,6 +210,7 @@ class Desktop:
         self.x = None
         self._atspi = None
         self._last_click = 0.0
+        self._listeners = []
         atexit.register(self.close)
         try:
             self._start_x()
@@ -352,6 +354,8 @@ class Desktop:
             for win in self.client_list():
                 pid = self.prop(win, "_NET_WM_PID")
                 if pid and pid[0] == program.pid and self.viewable(win):
+                    # Where it is first seen, to tell a jump after mapping.
+                    program.first_geometry = self.client_geometry(win)
                     return win
             return None
 
@@ -610,6 +614,34 @@ class Desktop:
         except TimeoutError as e:
             raise AssertionError(f"{e}; it reads {last[0]!r}") from None
         return last[0]
+
+    def listen(self, program, kind="object:property-change:accessible-name"):
+        """Collects (role name, name) of the program's accessibles that raise
+        the event kind from now on; pump() delivers them."""
+        heard = []
+
+        def hear(event):
+            try:
+                if event.source.get_process_id() == program.pid:
+                    heard.append((event.source.getRoleName(), event.source.name))
+            except Exception:
+                pass
+
+        self.atspi.Registry.registerEventListener(hear, kind)
+        self._listeners.append((hear, kind))
+        return heard
+
+    def pump(self, until, timeout, what):
+        """Delivers accessibility events until until() is true."""
+        from gi.repository import GLib
+        context = GLib.MainContext.default()
+
+        def delivered():
+            while context.iteration(False):
+                pass
+            return until()
+
+        return wait_for(delivered, timeout, what)
 
     def press_action(self, accessible):
         """Runs the accessible's press action; fails when it has none."""

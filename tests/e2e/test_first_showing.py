@@ -84,6 +84,8 @@ class FirstShowing(e2e_case.DesktopCase):
         self.assertEqual((x - left, y - top),
                          (max(0, (screen_w - outer_w) // 2), max(0, (screen_h - outer_h) // 2)),
                          f"outer size {outer_w} x {outer_h} on {screen_w} x {screen_h}")
+        self.assertEqual(self.program.first_geometry, (x, y, width, height),
+                         "the window moved or changed size after it was first shown")
 
     def test_size_is_fixed_and_cannot_be_maximised(self):
         hints = self.prop("WM_NORMAL_HINTS")

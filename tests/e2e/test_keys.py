@@ -28,6 +28,19 @@ class Keys(e2e_case.DesktopCase):
             time.sleep(gap)
             self.tap_for_tempo(p, intervals, first)
 
+    def test_screen_reader_hears_every_new_text(self):
+        heard = self.desktop.listen(self.program)
+        self.tap()
+        shown = [self.wait_display(self.program, FIRST_TAP_TEXT)]
+        time.sleep(0.1)
+        self.tap()
+        shown.append(self.wait_display(self.program, lambda t: t != FIRST_TAP_TEXT))
+        self.click_reset(self.program)
+        shown.append(self.wait_display(self.program, START_TEXT))
+        expected = [("label", text) for text in shown]
+        self.desktop.pump(lambda: len(heard) >= len(expected), 5, f"announcements of {shown}")
+        self.assertEqual(heard, expected)
+
     def test_space_with_any_modifier_counts(self):
         for modifiers in (["Shift_L"], ["Control_L"], ["Alt_L"], ["Shift_R", "Control_R"]):
             with self.subTest(modifiers=modifiers):
