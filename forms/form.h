@@ -37,6 +37,8 @@ class TForm : public TControl {
   TPosition Position = TPosition::poDesigned;
   TFormBorderStyle BorderStyle = TFormBorderStyle::bsSizeable;
   unsigned BorderIcons = biSystemMenu | biMinimize | biMaximize;
+  // No control of a form takes the focus, so the form sees every key-down
+  // first whatever KeyPreview says, and OnCreate always ends the load.
   bool KeyPreview = false;
   bool OldCreateOrder = false;
   int PixelsPerInch = 96;  // the metrics the description was designed at

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <stdlib.h>
+
 #include <QAbstractButton>
 #include <QAccessible>
 #include <QApplication>
@@ -19,6 +21,7 @@
 #include "forms/panel.h"
 #include "forms/qt/graphics_qt.h"
 #include "forms/qt/native_window.h"
+#include "tempo/tempo_text.h"
 
 namespace forms {
 namespace {
@@ -285,6 +288,15 @@ TEST_F(LoadedForm, ScreenReadersSeeAFrameALabelAndAPushButton) {
             QStringList{QAccessibleActionInterface::pressAction()});
   button->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
   EXPECT_EQ(form.clicks, 1);
+}
+
+TEST(Application, ReReadsTheDecimalSeparatorWhenTheLocaleChanges) {
+  setenv("LC_ALL", "C", 1);
+  tempo::SetDecimalSeparator(",");
+  QEvent change(QEvent::LocaleChange);
+  QApplication::sendEvent(qApp, &change);
+  EXPECT_EQ(tempo::DecimalSeparator(), ".");
+  unsetenv("LC_ALL");
 }
 
 struct LoadErrorCase {
