@@ -1,15 +1,14 @@
 #include "forms/tick.h"
 
-#include <time.h>
+#include <chrono>
 
 namespace forms {
 
 std::uint32_t GetTickCount() {
-  timespec now{};
-  clock_gettime(CLOCK_MONOTONIC, &now);
-  const std::uint64_t ms = static_cast<std::uint64_t>(now.tv_sec) * 1000u +
-                           static_cast<std::uint64_t>(now.tv_nsec) / 1000000u;
-  return static_cast<std::uint32_t>(ms);
+  // steady_clock is CLOCK_MONOTONIC here: it never jumps with the wall clock.
+  const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
+      std::chrono::steady_clock::now().time_since_epoch());
+  return static_cast<std::uint32_t>(ms.count());
 }
 
 }  // namespace forms

@@ -5,6 +5,9 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <chrono>
+#include <thread>
+
 #include "forms/application.h"
 
 namespace {
@@ -19,10 +22,7 @@ void Click() { Form1->Panel3->Click(); }
 
 std::string Display() { return Form1->Panel1->Caption(); }
 
-void Sleep(int ms) {
-  timespec pause{0, ms * 1'000'000L};
-  nanosleep(&pause, nullptr);
-}
+void Sleep(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
 
 class MainWindow : public testing::Test {
  protected:

@@ -1,15 +1,16 @@
 #include "forms/qt/x11.h"
 
-#include <time.h>
 #include <xcb/xcb.h>
 
 #include <QGuiApplication>
 #include <QString>
 #include <QWidget>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <string_view>
+#include <thread>
 
 namespace forms::x11 {
 
@@ -104,8 +105,7 @@ QMargins FrameExtents(QWidget& window) {
       return QMargins(static_cast<int>(v[0]), static_cast<int>(v[2]), static_cast<int>(v[1]),
                       static_cast<int>(v[3]));
     }
-    const timespec pause{0, 5'000'000};
-    nanosleep(&pause, nullptr);
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
   }
   return {};
 }

@@ -1,7 +1,9 @@
 // The small rules: MulDiv, the title steps, the error box text, the tick.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
+#include <thread>
 
 #include "forms/application_title.h"
 #include "forms/error_text.h"
@@ -83,8 +85,7 @@ TEST(ErrorBoxText, AppendsAFullStopUnlessTheLastCharacterIsAtMost0x2E) {
 
 TEST(GetTickCount, CountsMillisecondsForward) {
   const std::uint32_t before = GetTickCount();
-  timespec pause{0, 30'000'000};
-  nanosleep(&pause, nullptr);
+  std::this_thread::sleep_for(std::chrono::milliseconds(30));
   const auto elapsed = static_cast<std::int32_t>(GetTickCount() - before);
   EXPECT_GE(elapsed, 30);
   EXPECT_LT(elapsed, 1000);
