@@ -4,7 +4,7 @@
 
 namespace forms {
 
-TPanel::TPanel() { ParentFont = true; }
+TPanel::TPanel() = default;
 
 void TPanel::SetCaption(const std::string& caption) {
   if (caption == caption_) return;
