@@ -11,6 +11,7 @@ installed it purges again, also when a check fails.
 import configparser
 import glob
 import os
+import shutil
 import subprocess
 import sys
 import time
@@ -41,7 +42,8 @@ def fail(message):
 def as_root():
     if os.geteuid() == 0:
         return []
-    if subprocess.run(["sudo", "-n", "true"], capture_output=True).returncode == 0:
+    if shutil.which("sudo") and subprocess.run(["sudo", "-n", "true"],
+                                               capture_output=True).returncode == 0:
         return ["sudo", "-n"]
     return None
 
