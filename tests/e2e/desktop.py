@@ -490,24 +490,24 @@ class Desktop:
         xtest.fake_input(self.x, X.MotionNotify, x=x - origin.x, y=y - origin.y)
         self.x.sync()
 
-    def button(self, number, press):
+    def button(self, number, press, quick=False):
+        """Presses or releases a mouse button. A press first waits out the
+        double-click time since the last release, so that it is not taken
+        for the second half of a double click, unless quick."""
+        since = time.monotonic() - self._last_click
+        if press and not quick and since < DOUBLE_CLICK_TIME:
+            time.sleep(DOUBLE_CLICK_TIME - since)
         xtest.fake_input(self.x, X.ButtonPress if press else X.ButtonRelease, number)
         self.x.sync()
         if not press:
             self._last_click = time.monotonic()
 
     def click(self, window, x, y, button=1, count=1):
-        """count clicks in quick succession (2: a double click). A single
-        click first waits out the double-click time of the one before, so
-        that it is not taken for the second half of a double click."""
-        since = time.monotonic() - self._last_click
-        if since < DOUBLE_CLICK_TIME:
-            time.sleep(DOUBLE_CLICK_TIME - since)
+        """count clicks in quick succession (2: a double click)."""
         self.move_to(window, x, y)
-        for _ in range(count):
-            self.button(button, True)
+        for i in range(count):
+            self.button(button, True, quick=i > 0)
             self.button(button, False)
-        self._last_click = time.monotonic()
 
     # -- accessibility -------------------------------------------------------
 
