@@ -123,8 +123,21 @@ class DesktopCase(unittest.TestCase):
         self.desktop.click(program.window, x, y, button, count)
 
     def strip_image(self, program):
-        """The client area's pixels; fails unless it has the expected size."""
-        image = self.desktop.image(program.window)
+        """The client area's pixels once it is painted (lime letters in the
+        display, a face colour on the Reset key); fails unless it has the
+        expected size."""
+        inner = self.layout.display.inner()
+        key = (self.layout.reset.left + 1, self.layout.reset.top + 1)   # face, above the letters
+
+        def painted():
+            image = self.desktop.image(program.window)
+            if (image.width, image.height) != self.layout.client:
+                return image
+            lime = any(image.rgb(x, y)[1] > 128 for y in range(inner.top, inner.bottom)
+                       for x in range(inner.left, inner.right))
+            return image if lime and image.rgb(*key) != (0, 0, 0) else None
+
+        image = desktop.wait_for(painted, 5, "the strip to be painted")
         self.assertEqual((image.width, image.height), self.layout.client,
                          "the client area has not the size the scaling rule gives")
         return image

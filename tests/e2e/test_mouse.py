@@ -4,6 +4,7 @@ released on the key change nothing."""
 
 import time
 
+import desktop
 import e2e_case
 from e2e_case import FIRST_TAP_TEXT, START_TEXT, is_tempo
 
@@ -50,6 +51,22 @@ class Mouse(e2e_case.DesktopCase):
         # The key works on as before once the double click is over.
         self.click_reset(self.program)
         self.wait_display(self.program, START_TEXT)
+
+    def test_reset_key_shows_no_pressed_state(self):
+        r = self.layout.reset
+
+        def key_pixels():
+            image = self.strip_image(self.program)
+            return [image.rgb(x, y) for y in range(r.top, r.bottom) for x in range(r.left, r.right)]
+
+        before = key_pixels()
+        self.desktop.move_to(self.program.window, *r.centre())
+        self.desktop.button(1, True)
+        # Nothing to wait for when nothing changes: give it time to repaint.
+        time.sleep(0.2 * desktop.SLOW)
+        held = key_pixels()
+        self.desktop.button(1, False)
+        self.assertEqual(held, before, "the Reset key looks different while pressed")
 
     def test_screen_reader_press_action_resets(self):
         self.two_taps()
