@@ -22,7 +22,7 @@ TEMPO_TEXT = re.compile(r"^-?\d+\.\d{3} bpm$")
 
 # How far the program's reading of the tick may lie from the moment the test
 # sent the key: delivery through the X server and the program's event loop.
-KEY_LATENCY = 0.050 * desktop.SLOW
+KEY_LATENCY = 0.050 * (1 + (desktop.SLOW - 1) / 3)   # 100 ms in the sanitizer build
 
 _binary = None
 
