@@ -1,7 +1,7 @@
 """What the strip should look like, worked out from the layout rules and the
 font file, independently of the program.
 
-The strip is designed at 96 pixels per inch with a 12-pixel font whose text
+The strip is laid out for 96 pixels per inch with a 12-pixel font whose text
 "0" is 12 pixels high. At start-up the window's font becomes
 mul_div(12, dpi, 96) pixels; if the line height the font engine reports for
 it is not 12, every edge of every child, the own font of the display, and
@@ -12,10 +12,10 @@ import struct
 import subprocess
 from dataclasses import dataclass
 
-DESIGN_CLIENT = (187, 19)
-DESIGN_RIGHT_PANEL_LEFT = 138   # the "Reset" container's left edge
-DESIGN_FONT_PX = 12
-DESIGN_LINE_HEIGHT = 12
+BASE_CLIENT = (187, 19)
+BASE_RIGHT_PANEL_LEFT = 138   # the "Reset" container's left edge
+BASE_FONT_PX = 12
+BASE_LINE_HEIGHT = 12
 # The face as stored is missing on Linux; this metric-compatible one stands in.
 FONT_FAMILY = "IPAPGothic"
 
@@ -105,20 +105,20 @@ class Layout:
 
 
 def layout(dpi):
-    window_font_px = DESIGN_FONT_PX if dpi == 96 else mul_div(DESIGN_FONT_PX, dpi, 96)
+    window_font_px = BASE_FONT_PX if dpi == 96 else mul_div(BASE_FONT_PX, dpi, 96)
     measured = line_height(window_font_px)
 
     def scale(v):
-        return v if measured == DESIGN_LINE_HEIGHT else mul_div(v, measured, DESIGN_LINE_HEIGHT)
+        return v if measured == BASE_LINE_HEIGHT else mul_div(v, measured, BASE_LINE_HEIGHT)
 
-    width, height = scale(DESIGN_CLIENT[0]), scale(DESIGN_CLIENT[1])
-    container_width = scale(DESIGN_CLIENT[0]) - scale(DESIGN_RIGHT_PANEL_LEFT)
+    width, height = scale(BASE_CLIENT[0]), scale(BASE_CLIENT[1])
+    container_width = scale(BASE_CLIENT[0]) - scale(BASE_RIGHT_PANEL_LEFT)
     container = Rect(width - container_width, 0, width, height)
     return Layout(
         client=(width, height),
         display=Rect(0, 0, container.left, height),
         container=container,
         reset=container.inner(1),
-        display_font_px=scale(DESIGN_FONT_PX),
+        display_font_px=scale(BASE_FONT_PX),
         window_font_px=window_font_px,
     )
