@@ -9,6 +9,8 @@ by its process id (with everything that process started) when the desktop
 is closed, also when a test fails half-way.
 
 Run with the Debian interpreter, /usr/bin/python3 (python3-xlib, pyatspi).
+Use one Desktop per process when reading AT-SPI: the accessibility client
+library stays bound to the first accessibility bus it meets.
 """
 
 import atexit
@@ -206,7 +208,6 @@ class Desktop:
         self.width, self.height, self.dpi = width, height, dpi
         self.tmp = tempfile.mkdtemp(prefix="bpm-e2e-")
         self.procs = []
-        self.programs = []
         self.x = None
         self._atspi = None
         self._last_click = 0.0
@@ -335,7 +336,6 @@ class Desktop:
         """Starts the program; with wait, returns once its window is shown."""
         proc = self._spawn([binary], env=self.env(**(env or {})), name=name)
         program = Program(self, proc)
-        self.programs.append(program)
         if wait:
             program.window = self.wait_window(program)
             self.wait_active(program.window)
@@ -364,15 +364,6 @@ class Desktop:
     def client_list(self):
         ids = self.prop(self.root, "_NET_CLIENT_LIST") or []
         return [self.x.create_resource_object("window", i) for i in ids]
-
-    def transients_of(self, window):
-        """Managed windows that name window as their owner (dialogs)."""
-        found = []
-        for win in self.client_list():
-            owner = self.prop(win, "WM_TRANSIENT_FOR")
-            if owner and owner[0] == window.id and self.viewable(win):
-                found.append(win)
-        return found
 
     # -- X properties and geometry ----------------------------------------
 
