@@ -606,21 +606,45 @@ class Desktop:
             raise AssertionError(f"{e}; it reads {last[0]!r}") from None
         return last[0]
 
-    def listen(self, program, kind="object:property-change:accessible-name"):
-        """Collects (role name, name) of the program's accessibles that raise
-        the event kind from now on; pump() delivers them."""
+    def listen(self, kind="object:property-change:accessible-name"):
+        """Collects (pid, role name, name) of every accessible that raises
+        the event kind from now on; pump() delivers them. Start the program
+        after this: a program already running may never learn of the new
+        listener (the toolkit asks the registry once, then follows signals)."""
         heard = []
 
         def hear(event):
             try:
-                if event.source.get_process_id() == program.pid:
-                    heard.append((event.source.getRoleName(), event.source.name))
+                source = event.source
+                heard.append((source.get_process_id(), source.getRoleName(), source.name))
             except Exception:
                 pass
 
         self.atspi.Registry.registerEventListener(hear, kind)
         self._listeners.append((hear, kind))
+        wait_for(lambda: self._registered(kind), 5, f"the registry to know the {kind} listener")
         return heard
+
+    def _registered(self, kind):
+        from gi.repository import Gio
+        session = Gio.bus_get_sync(Gio.BusType.SESSION, None)
+        address = session.call_sync("org.a11y.Bus", "/org/a11y/bus", "org.a11y.Bus", "GetAddress",
+                                    None, None, Gio.DBusCallFlags.NONE, 5000, None).unpack()[0]
+        bus = Gio.DBusConnection.new_for_address_sync(
+            address, Gio.DBusConnectionFlags.AUTHENTICATION_CLIENT
+            | Gio.DBusConnectionFlags.MESSAGE_BUS_CONNECTION, None, None)
+        try:
+            events = bus.call_sync("org.a11y.atspi.Registry", "/org/a11y/atspi/registry",
+                                   "org.a11y.atspi.Registry", "GetRegisteredEvents", None, None,
+                                   Gio.DBusCallFlags.NONE, 5000, None).unpack()[0]
+        finally:
+            bus.close_sync(None)
+        # The registry spells "object:property-change:accessible-name" as
+        # "Object:PropertyChange:AccessibleName"; a listener for a whole
+        # family ("Object:") covers its members.
+        wanted = ":".join("".join(w.capitalize() for w in part.split("-"))
+                          for part in kind.split(":"))
+        return any(name == wanted or wanted.startswith(name + ":") for _, name in events)
 
     def pump(self, until, timeout, what):
         """Delivers accessibility events until until() is true."""

@@ -29,7 +29,10 @@ class Keys(e2e_case.DesktopCase):
             self.tap_for_tempo(p, intervals, first)
 
     def test_screen_reader_hears_every_new_text(self):
-        heard = self.desktop.listen(self.program)
+        # A screen reader that is listening when the program starts.
+        self.desktop.stop(self.program)
+        heard = self.desktop.listen()
+        self.program = self.launch()
         self.tap()
         shown = [self.wait_display(self.program, FIRST_TAP_TEXT)]
         time.sleep(0.1)
@@ -38,8 +41,13 @@ class Keys(e2e_case.DesktopCase):
         self.click_reset(self.program)
         shown.append(self.wait_display(self.program, START_TEXT))
         expected = [("label", text) for text in shown]
-        self.desktop.pump(lambda: len(heard) >= len(expected), 5, f"announcements of {shown}")
-        self.assertEqual(heard, expected)
+
+        def from_program():
+            return [(role, name) for pid, role, name in heard if pid == self.program.pid]
+
+        self.desktop.pump(lambda: len(from_program()) >= len(expected), 5,
+                          f"announcements of {shown}")
+        self.assertEqual(from_program(), expected)
 
     def test_space_with_any_modifier_counts(self):
         for modifiers in (["Shift_L"], ["Control_L"], ["Alt_L"], ["Shift_R", "Control_R"]):
