@@ -12,6 +12,9 @@ class ErrorBox(e2e_case.DesktopCase):
         # And once more: the report is not a one-off.
         zero_divide.check_same_tick_box(self, program, e2e_case.title())
 
+    def test_box_cancels_a_press_held_on_reset(self):
+        zero_divide.check_press_is_cancelled(self, self.launch())
+
 
 if __name__ == "__main__":
     e2e_case.main()

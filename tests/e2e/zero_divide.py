@@ -10,13 +10,19 @@ from e2e_case import FIRST_TAP_TEXT, START_TEXT, ZERO_DIVIDE_TEXT, is_tempo
 TRIES = 30
 
 
-def _double_tap_in_one_tick(case, program):
+def _double_tap_in_one_tick(case, program, holding_reset=False):
     """Sends two Space presses in one flush until both land in one
-    millisecond; returns the time they were sent and the box."""
+    millisecond; returns the time they were sent and the box. Holding
+    Reset, the left button is down on it while the keys go, and released
+    on it when no box came (a click, which resets for the next try)."""
     d = case.desktop
     outcomes = []
     for _ in range(TRIES):
-        case.reset_and_wait(program)
+        if holding_reset:
+            d.move_to(program.window, *case.layout.reset.centre())
+            d.button(1, True)
+        else:
+            case.reset_and_wait(program)
         d.key("space", flush=False)
         d.key("space", flush=False)
         d.x.sync()
@@ -33,7 +39,37 @@ def _double_tap_in_one_tick(case, program):
         if kind == "box":
             return sent, value
         outcomes.append(value)
+        if holding_reset:
+            d.button(1, False)
+            case.wait_display(program, START_TEXT)
     case.fail(f"in {TRIES} tries no two taps landed in one millisecond: {outcomes}")
+
+
+def _close_box(case, box, ok):
+    d = case.desktop
+
+    def ok_on_the_box():
+        bx, by, bw, bh = d.client_geometry(box)
+        x, y, w, h = d.screen_extents(ok)
+        inside = bx <= x and x + w <= bx + bw and by <= y and y + h <= by + bh
+        return (x + w // 2, y + h // 2) if inside and w > 0 else None
+
+    d.click_on_screen(*desktop.wait_for(ok_on_the_box, 5, "the OK button inside the box"))
+    desktop.wait_for(lambda: not d.viewable(box), 5, "the box to close on OK")
+
+
+def check_press_is_cancelled(case, program):
+    """A left press held on Reset when the box opens is no click when the
+    button is released after: the box cancels it first."""
+    d = case.desktop
+    case.reset_and_wait(program)
+    first, boxes = _double_tap_in_one_tick(case, program, holding_reset=True)
+    d.button(1, False)
+    ok, = d.accessibles(d.dialogs(program)[0], d.atspi.ROLE_PUSH_BUTTON)
+    _close_box(case, boxes[0], ok)
+    d.wait_active(program.window)
+    time.sleep(0.1)
+    case.tap_for_tempo(program, 2, first)
 
 
 def check_same_tick_box(case, program, title):
@@ -72,14 +108,7 @@ def check_same_tick_box(case, program, title):
     case.assertEqual(d.display_text(program), FIRST_TAP_TEXT, "Reset worked behind the box")
     case.assertTrue(d.viewable(box), "a click on the strip closed the box")
 
-    def ok_on_the_box():
-        bx, by, bw, bh = d.client_geometry(box)
-        x, y, w, h = d.screen_extents(buttons[0])
-        inside = bx <= x and x + w <= bx + bw and by <= y and y + h <= by + bh
-        return (x + w // 2, y + h // 2) if inside and w > 0 else None
-
-    d.click_on_screen(*desktop.wait_for(ok_on_the_box, 5, "the OK button inside the box"))
-    desktop.wait_for(lambda: not d.viewable(box), 5, "the box to close on OK")
+    _close_box(case, box, buttons[0])
     d.wait_active(program.window)
     case.assertEqual(d.display_text(program), FIRST_TAP_TEXT)
     # Both taps counted: the next one shows two intervals since the first.
