@@ -3,6 +3,7 @@ fixed frame, and what the display reads."""
 
 import os
 import re
+import subprocess
 import time
 
 import desktop
@@ -61,6 +62,25 @@ class FirstShowing(e2e_case.DesktopCase):
         for name in ("WM_ICON_NAME", "_NET_WM_ICON_NAME"):
             with self.subTest(property=name):
                 self.assertEqual(self.prop(name), e2e_case.title())
+
+    def test_standard_tools_read_the_same(self):
+        # xprop and xwininfo, as a user would check the window.
+        env = self.desktop.env()
+        wid = str(self.window.id)
+        out = subprocess.run(["xprop", "-id", wid, "WM_CLASS", "WM_NAME", "_NET_WM_NAME",
+                              "WM_ICON_NAME", "_NET_WM_ICON_NAME"], env=env, check=True,
+                             capture_output=True, text=True).stdout
+        values = dict(re.match(r"^(\w+)\(\w+\) = (.*)$", line).groups()
+                      for line in out.splitlines())
+        title = e2e_case.title()
+        self.assertEqual(values, {"WM_CLASS": f'"{title}", "{title}"',
+                                  "WM_NAME": f'"{CAPTION}"', "_NET_WM_NAME": f'"{CAPTION}"',
+                                  "WM_ICON_NAME": f'"{title}"', "_NET_WM_ICON_NAME": f'"{title}"'})
+        info = subprocess.run(["xwininfo", "-id", wid], env=env, check=True,
+                              capture_output=True, text=True).stdout
+        width = int(re.search(r"^\s*Width: (\d+)$", info, re.M).group(1))
+        height = int(re.search(r"^\s*Height: (\d+)$", info, re.M).group(1))
+        self.assertEqual((width, height), self.layout.client)
 
     def test_icon_is_the_program_picture(self):
         width, height, picture = xpm_pixels(os.path.join(REPO, "app", "bpmcounter.xpm"))
