@@ -1,4 +1,4 @@
-"""Shared ground of the end-to-end tests: a desktop per test class, the
+"""Shared ground of the end-to-end tests: one desktop per test run, the
 program under test, and the readings a user makes of the strip.
 
 A test file runs as: /usr/bin/python3 test_x.py PATH/TO/bpmcounter [unittest args]
