@@ -2,12 +2,15 @@
 
 1. Start-up and footprint: the program and the floor, alternated, each run
    timed by startup_probe from exec to the first complete paint, with the
-   peak resident memory read just before the window is closed. Plain X
-   session: Xvfb and openbox, no session bus, no assistive technology.
+   peak resident memory read just before the window is closed. The desktop
+   of a user without a screen reader: Xvfb, openbox, a session bus and the
+   accessibility bus, with assistive technology switched off.
 2. Idle cost: each of the two left alone for a while with its strip shown.
 3. Tap timing: the tapper presses Space at exact times on a desktop with the
    accessibility bus on; the display text is read back as a screen reader
-   reads it. Once on an idle machine, once with every core busy.
+   reads it. Once on an idle machine, once with every core busy. The floor
+   takes one of the patterns too and reports the ticks it read, which shows
+   the error that X and Qt leave with no program behind them.
 
 The last three lines are the summary for tools: startup-ratio, rss-ratio,
 tap-error-ms. Figures only: nothing here passes or fails.
@@ -61,13 +64,25 @@ def print_table(title, header, rows):
     print()
 
 
-def measure_startup(args, programs):
-    """Alternated runs; returns the per-program samples and the pair ratios."""
+def screen_reader(on):
+    """Tells the toolkits that assistive technology is listening, or not.
+
+    Programs read this when they start; the desktop switched it on."""
+    from gi.repository import Gio, GLib
+    bus = Gio.bus_get_sync(Gio.BusType.SESSION, None)
+    for name in ("IsEnabled", "ScreenReaderEnabled"):
+        bus.call_sync("org.a11y.Bus", "/org/a11y/bus", "org.freedesktop.DBus.Properties", "Set",
+                      GLib.Variant("(ssv)", ("org.a11y.Status", name, GLib.Variant("b", on))),
+                      None, Gio.DBusCallFlags.NONE, 5000, None)
+
+
+def measure_startup(args, desk, programs):
+    """Alternated runs; returns the per-program samples and the idle costs."""
     samples = {name: [] for name in programs}
     idle = {}
-    with desktop.Desktop(accessibility=False) as desk:
+    screen_reader(False)
+    try:
         env = desk.env()
-        env.pop("DBUS_SESSION_BUS_ADDRESS", None)
         pictures = {}
         for name, path in programs.items():
             # The settled picture is what "complete" means; this run also
@@ -80,6 +95,8 @@ def measure_startup(args, programs):
         for name, path in programs.items():
             idle[name] = probe(args.tools, "--expect", pictures[name], path, env,
                                idle=args.idle)
+    finally:
+        screen_reader(True)
     return samples, idle
 
 
@@ -129,49 +146,93 @@ def stable_display(desk, program, timeout=10):
     raise RuntimeError(f"the display did not settle on a tempo; it reads {last!r}")
 
 
-def tap_run(args, desk, presses, interval):
+def floor_taps(program, presses, timeout=10):
+    """(tick ms, ns) the floor read for each Space key-down, from its output."""
+    deadline = time.monotonic() + timeout
+    while True:
+        taps = [tuple(int(v) for v in line.split()[1:3])
+                for line in program.stderr_text().splitlines() if line.startswith("tap ")]
+        if len(taps) >= presses or time.monotonic() > deadline:
+            break
+        time.sleep(0.1)
+    if len(taps) != presses:
+        raise RuntimeError(f"the floor saw {len(taps)} of {presses} presses")
+    return taps
+
+
+def tap(args, desk, presses, interval):
+    """Taps the focused window; the tapper's report, with the send times."""
+    result = subprocess.run([os.path.join(args.tools, "tapper"), "--trace", str(presses),
+                             str(interval)], env=desk.env(), capture_output=True, text=True,
+                            timeout=presses * interval / 1000 + 30)
+    if result.returncode != 0:
+        raise RuntimeError(f"tapper failed: {result.stderr.strip()}")
+    report = parse_pairs(result.stdout)
+    report["sent_ns"] = [int(line.split("sent_ns=")[1]) for line in result.stderr.splitlines()
+                         if "sent_ns=" in line]
+    return report
+
+
+def tap_program(args, desk, presses, interval):
     program = desk.start(args.program, name=f"bpmcounter-{presses}x{interval}")
     try:
         desk.wait_display(program, START_TEXT, timeout=10)
-        result = subprocess.run([os.path.join(args.tools, "tapper"), str(presses), str(interval)],
-                                env=desk.env(), capture_output=True, text=True,
-                                timeout=presses * interval / 1000 + 30)
-        if result.returncode != 0:
-            raise RuntimeError(f"tapper failed: {result.stderr.strip()}")
-        taps = parse_pairs(result.stdout)
+        taps = tap(args, desk, presses, interval)
         text = stable_display(desk, program)
     finally:
         desk.stop(program)
     intervals = presses - 1
     true_ms = float(taps["elapsed_ms"])
     shown = tap_error.shown_tempo(text)
-    ticks = tap_error.tick_elapsed(intervals, shown)
     return {
-        "presses": presses, "interval": interval, "true_ms": true_ms, "text": text,
-        "bpm_error": float(shown) - 60000 * intervals / true_ms,
-        "implied_ms": float(60000 * intervals / shown),
-        "ticks": ticks,
+        "name": "bpmcounter", "presses": presses, "interval": interval, "true_ms": true_ms,
+        "text": text, "bpm_error": f"{float(shown) - 60000 * intervals / true_ms:+.4f}",
+        "implied_ms": f"{float(60000 * intervals / shown):.3f}",
+        "ticks": tap_error.tick_elapsed(intervals, shown),
         "error_ms": tap_error.error_beyond_rounding(true_ms, intervals, shown),
         "late_us": float(taps["max_late_us"]), "realtime": taps["realtime"],
     }
 
 
-def measure_taps(args):
+def tap_floor(args, desk, presses, interval):
+    floor = os.path.join(args.tools, "floor")
+    program = desk.start(floor, name=f"floor-{presses}x{interval}")
+    try:
+        taps = tap(args, desk, presses, interval)
+        seen = floor_taps(program, presses)
+    finally:
+        desk.stop(program)
+    elapsed = (seen[-1][0] - seen[0][0]) % 2**32
+    true_ms = float(taps["elapsed_ms"])
+    # From the press leaving the tapper to the handler reading the clock.
+    latency_ms = [(ns - sent) / 1e6 for (_, ns), sent in zip(seen, taps["sent_ns"])]
+    return {
+        "latency_ms": latency_ms,
+        "name": "floor", "presses": presses, "interval": interval, "true_ms": true_ms,
+        "text": "-", "bpm_error": "-", "implied_ms": "-", "ticks": [elapsed],
+        "error_ms": elapsed - true_ms,
+        "late_us": float(taps["max_late_us"]), "realtime": taps["realtime"],
+    }
+
+
+def measure_taps(args, desk):
     results = {}
-    with desktop.Desktop(accessibility=True) as desk:
-        for load in ("idle", "loaded"):
-            load_proc = None
-            if load == "loaded":
-                # Bounded twice: by its own deadline and by our stop below.
-                budget = sum(p * i for p, i in TAP_RUNS) // 1000 + 60
-                load_proc = subprocess.Popen([os.path.join(args.tools, "busy_load"), str(budget),
-                                              str(os.cpu_count() or 1)])
-            try:
-                results[load] = [tap_run(args, desk, p, i) for p, i in TAP_RUNS]
-            finally:
-                if load_proc is not None:
-                    load_proc.terminate()
-                    load_proc.wait(timeout=10)
+    for load in ("idle", "loaded"):
+        load_proc = None
+        if load == "loaded":
+            # Bounded twice: by its own deadline and by our stop below.
+            budget = sum(p * i for p, i in TAP_RUNS) * 2 // 1000 + 60
+            load_proc = subprocess.Popen([os.path.join(args.tools, "busy_load"), str(budget),
+                                          str(os.cpu_count() or 1)])
+        try:
+            # The floor shows what X and Qt allow: one pattern is enough.
+            runs = [tap_floor(args, desk, *TAP_RUNS[0])]
+            runs += [tap_program(args, desk, p, i) for p, i in TAP_RUNS]
+            results[load] = runs
+        finally:
+            if load_proc is not None:
+                load_proc.terminate()
+                load_proc.wait(timeout=10)
     return results
 
 
@@ -182,20 +243,35 @@ def report_taps(results):
             ticks = r["ticks"]
             tick_text = (str(ticks[0]) if len(ticks) == 1
                          else f"{ticks[0]}..{ticks[-1]}" if ticks else "none")
-            rows.append([load, f"{r['presses']}@{r['interval']}", f"{r['true_ms']:.3f}", r["text"],
-                         f"{r['bpm_error']:+.4f}", f"{r['implied_ms']:.3f}", tick_text,
+            rows.append([load, r["name"], f"{r['presses']}@{r['interval']}", f"{r['true_ms']:.3f}",
+                         r["text"], r["bpm_error"], r["implied_ms"], tick_text,
                          f"{r['error_ms']:+.3f}", f"{r['late_us']:.0f}"])
     print_table("Tap timing, Space through XTest at exact times, display read through AT-SPI",
-                ["load", "taps@ms", "true ms", "shown", "BPM error", "implied ms",
+                ["load", "", "taps@ms", "true ms", "shown", "BPM error", "implied ms",
                  "tick ms", "error ms", "late us"], rows)
     realtime = {r["realtime"] for runs in results.values() for r in runs}
     print("  true ms: first to last press as sent; implied ms: 60000 * intervals / shown;")
-    print("  tick ms: the whole-ms elapsed times that show as the text; error ms: how far")
-    print("  the true elapsed time lies outside the range the text stands for (what the")
-    print("  display's rounding explains is not counted); late us: worst lateness of a")
-    print(f"  press against its due time (tapper real-time priority: {'yes' if realtime == {'1'} else 'no'}).")
-    print(f"  loaded: {os.cpu_count()} spinning threads, one per core.  (target |error| <= 1 ms)\n")
-    return max(abs(r["error_ms"]) for runs in results.values() for r in runs)
+    print("  tick ms: the whole-ms elapsed times that show as the text (the floor: the")
+    print("  elapsed ticks it read); error ms: how far the true elapsed time lies outside")
+    print("  the range the text stands for (what the display's rounding explains is not")
+    print("  counted); late us: worst lateness of a press against its due time (tapper at")
+    print(f"  real-time priority: {'yes' if realtime == {'1'} else 'no'}). loaded: "
+          f"{os.cpu_count()} spinning threads, one per core.  (target |error| <= 1 ms)\n")
+    rows = []
+    for load, runs in results.items():
+        for r in runs:
+            if "latency_ms" in r:
+                lat = r["latency_ms"]
+                rows.append([load, f"{r['presses']}@{r['interval']}"]
+                            + [f"{v:.2f}" for v in spread(lat)]
+                            + [f"{sum(v > 1 for v in lat)}/{len(lat)}",
+                               f"{lat[0]:.2f}", f"{lat[-1]:.2f}"])
+    print_table("Key latency of the floor, press sent to handler (ms)",
+                ["load", "taps@ms", "min", "median", "max", "> 1 ms", "first", "last"], rows)
+    print("  Only the first and the last press move the shown tempo: their latencies")
+    print("  differ by the elapsed-time error, on top of the tick's 1 ms quantum.\n")
+    return max(abs(r["error_ms"]) for runs in results.values() for r in runs
+               if r["name"] == "bpmcounter")
 
 
 def main():
@@ -214,9 +290,13 @@ def main():
             sys.exit(f"measure.py: {path} is missing; build {args.build} first (script/bench does)")
 
     programs = {"floor": os.path.join(args.tools, "floor"), "bpmcounter": args.program}
-    samples, idle = measure_startup(args, programs)
-    startup_ratio, rss_ratio = report_startup(samples, idle, programs)
-    tap_error_ms = report_taps(measure_taps(args))
+    # One desktop for all: a second one in this process would find the
+    # first one's session bus still cached by GLib.
+    with desktop.Desktop(accessibility=True) as desk:
+        samples, idle = measure_startup(args, desk, programs)
+        startup_ratio, rss_ratio = report_startup(samples, idle, programs)
+        sys.stdout.flush()
+        tap_error_ms = report_taps(measure_taps(args, desk))
     sys.stdout.flush()
     print(f"startup-ratio {startup_ratio:.2f}")
     print(f"rss-ratio {rss_ratio:.2f}")

@@ -39,6 +39,7 @@
 #include <cstring>
 #include <fstream>
 #include <optional>
+#include <stdexcept>
 #include <sstream>
 #include <string>
 #include <string_view>
@@ -61,10 +62,12 @@ std::int64_t Now() {
   return std::int64_t{t.tv_sec} * 1000000000 + t.tv_nsec;
 }
 
-[[noreturn]] void Fail(const std::string& message) {
-  std::fprintf(stderr, "startup_probe: %s\n", message.c_str());
-  std::exit(1);
-}
+struct Failure : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+
+// Unwinds to main, so that the program under test is stopped on the way.
+[[noreturn]] void Fail(const std::string& message) { throw Failure(message); }
 
 int x_errors = 0;
 int CountXError(Display*, XErrorEvent*) {
@@ -149,6 +152,19 @@ std::optional<long> WindowPid(Display* display, Window window) {
   return pid;
 }
 
+// The parent of a process, from /proc; 0 when it is gone.
+pid_t ParentOf(pid_t pid);
+
+// Whether `pid` is `ancestor` or runs below it, as a program started
+// through a wrapper (strace, valgrind) does.
+bool RunsBelow(long pid, pid_t ancestor) {
+  for (int depth = 0; pid > 1 && depth < 16; ++depth) {
+    if (pid == ancestor) return true;
+    pid = ParentOf(static_cast<pid_t>(pid));
+  }
+  return false;
+}
+
 // What /proc tells about a process and all its threads.
 struct Usage {
   long long ticks = 0;
@@ -163,6 +179,17 @@ std::string ReadFile(const std::string& path) {
   std::stringstream text;
   text << in.rdbuf();
   return text.str();
+}
+
+pid_t ParentOf(pid_t pid) {
+  const std::string stat = ReadFile("/proc/" + std::to_string(pid) + "/stat");
+  const auto close = stat.rfind(')');
+  if (close == std::string::npos) return 0;
+  std::istringstream fields(stat.substr(close + 2));
+  std::string state;
+  long parent = 0;
+  fields >> state >> parent;
+  return static_cast<pid_t>(parent);
 }
 
 long long StatusField(const std::string& status, std::string_view name) {
@@ -304,7 +331,8 @@ class Probe {
   }
 
   int repaints() const { return repaints_; }
-  pid_t pid() const { return pid_; }
+  // The process that owns the window: the program itself, below any wrapper.
+  pid_t watched() const { return watched_; }
 
   // Asks the window to close, as its close button does; insists if ignored.
   std::pair<int, rusage> Close() {
@@ -402,7 +430,10 @@ class Probe {
 
   // Takes the first mapped window of our program as the one to watch.
   void Adopt(Window window) {
-    if (window_ != None || WindowPid(display_, window) != pid_) return;
+    if (window_ != None) return;
+    const std::optional<long> owner = WindowPid(display_, window);
+    if (!owner || !RunsBelow(*owner, pid_)) return;
+    watched_ = static_cast<pid_t>(*owner);
     window_ = window;
     // Whatever was drawn before the damage watch began is seen by the next look.
     XDamageCreate(display_, window_, XDamageReportNonEmpty);
@@ -439,20 +470,20 @@ class Probe {
   std::int64_t start_ns_ = 0;
   std::int64_t seen_ns_ = 0;
   Window window_ = None;
+  pid_t watched_ = -1;
   bool dirty_ = false;
   int repaints_ = 0;
 };
 
-}  // namespace
+std::string Format(const char* format, auto... values) {
+  char line[512];
+  std::snprintf(line, sizeof line, format, values...);
+  return line;
+}
 
-int main(int argc, char* argv[]) {
-  Options options = ParseOptions(argc, argv);
-  Display* display = XOpenDisplay(nullptr);
-  if (display == nullptr) Fail(std::string("cannot open display \"") + XDisplayName(nullptr) + "\"");
-  XSetErrorHandler(CountXError);
+std::string Measure(Display* display, Options& options) {
   const std::optional<Picture> wanted =
       options.expect.empty() ? std::nullopt : std::optional(ReadPpm(options.expect));
-
   Probe probe(display);
   probe.Start(options.command);
   const std::int64_t start = Now();
@@ -465,30 +496,49 @@ int main(int argc, char* argv[]) {
     std::tie(picture, painted) = probe.WaitForSettled();
     WritePpm(options.reference, picture);
   }
-  std::printf("paint_ms=%.3f width=%d height=%d", static_cast<double>(painted - start) / kNsPerMs,
-              picture.width, picture.height);
-
+  std::string report = Format("paint_ms=%.3f width=%d height=%d",
+                              static_cast<double>(painted - start) / kNsPerMs, picture.width,
+                              picture.height);
   if (options.idle_s > 0) {
     // Let the start finish its tail (deferred work, late repaints) first.
     probe.WaitForSettled();
     const int repaints_before = probe.repaints();
-    const Usage before = ReadUsage(probe.pid());
+    const Usage before = ReadUsage(probe.watched());
     probe.Leave(options.idle_s * 1000 * kNsPerMs);
-    const Usage after = ReadUsage(probe.pid());
-    std::printf(" idle_s=%d idle_ticks=%lld idle_cpu_us=%lld idle_vcsw=%lld idle_ivcsw=%lld"
-                " idle_repaints=%d idle_threads=%d/%d",
-                options.idle_s, after.ticks - before.ticks, (after.cpu_ns - before.cpu_ns) / 1000,
-                after.voluntary - before.voluntary, after.involuntary - before.involuntary,
-                probe.repaints() - repaints_before, before.threads, after.threads);
+    const Usage after = ReadUsage(probe.watched());
+    report += Format(" idle_s=%d idle_ticks=%lld idle_cpu_us=%lld idle_vcsw=%lld idle_ivcsw=%lld"
+                     " idle_repaints=%d idle_threads=%d/%d",
+                     options.idle_s, after.ticks - before.ticks,
+                     (after.cpu_ns - before.cpu_ns) / 1000, after.voluntary - before.voluntary,
+                     after.involuntary - before.involuntary, probe.repaints() - repaints_before,
+                     before.threads, after.threads);
   }
-
-  const std::string status = ReadFile("/proc/" + std::to_string(probe.pid()) + "/status");
+  const std::string status = ReadFile("/proc/" + std::to_string(probe.watched()) + "/status");
   const long long hwm = StatusField(status, "VmHWM");
-  const Usage last = ReadUsage(probe.pid());
+  const Usage last = ReadUsage(probe.watched());
   const auto [exit_status, usage] = probe.Close();
-  std::printf(" hwm_kib=%lld maxrss_kib=%ld threads=%d exit=%d\n", hwm, usage.ru_maxrss,
-              last.threads, WIFEXITED(exit_status) ? WEXITSTATUS(exit_status)
-                                                   : 128 + WTERMSIG(exit_status));
-  XCloseDisplay(display);
-  return 0;
+  report += Format(" hwm_kib=%lld maxrss_kib=%ld threads=%d exit=%d", hwm, usage.ru_maxrss,
+                   last.threads,
+                   WIFEXITED(exit_status) ? WEXITSTATUS(exit_status) : 128 + WTERMSIG(exit_status));
+  return report;
+}
+
+}  // namespace
+
+int main(int argc, char* argv[]) {
+  try {
+    Options options = ParseOptions(argc, argv);
+    Display* display = XOpenDisplay(nullptr);
+    if (display == nullptr) {
+      Fail(std::string("cannot open display \"") + XDisplayName(nullptr) + "\"");
+    }
+    XSetErrorHandler(CountXError);
+    const std::string report = Measure(display, options);
+    XCloseDisplay(display);
+    std::printf("%s\n", report.c_str());
+    return 0;
+  } catch (const Failure& failure) {
+    std::fprintf(stderr, "startup_probe: %s\n", failure.what());
+    return 1;
+  }
 }

@@ -1,10 +1,17 @@
 // Presses Space through XTest at exact absolute times on CLOCK_MONOTONIC, as
 // a perfectly steady finger would, and reports when each press was actually
 // handed to the X server. The focused window receives the keys.
-// Usage: tapper COUNT INTERVAL_MS
+//
+// Before the timed presses it presses Shift once: the first XTest key makes
+// the server switch keyboard devices, and every client then reloads its
+// keymap before it handles that key (some 5 ms in Qt). A user's keyboard is
+// the device already in use, so that cost belongs to no tap.
+// Usage: tapper [--trace] COUNT INTERVAL_MS
 // Output, one line: taps=N interval_ms=I elapsed_ms=E max_late_us=L
 //   max_send_us=S realtime=0|1
 // elapsed_ms is the true time from the first press to the last, as sent.
+// --trace also writes each press's send time (CLOCK_MONOTONIC, ns) to stderr,
+// for lining up with a trace of the program.
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
@@ -56,11 +63,16 @@ bool TryRealtime() {
 }  // namespace
 
 int main(int argc, char* argv[]) {
+  const bool trace = argc > 1 && std::string_view(argv[1]) == "--trace";
+  if (trace) {
+    --argc;
+    ++argv;
+  }
   int count = 0;
   int interval_ms = 0;
   if (argc != 3 || !ParseCount(argv[1], count) || !ParseCount(argv[2], interval_ms) ||
       count < 2 || interval_ms * kNsPerMs <= kHoldNs) {
-    std::fprintf(stderr, "usage: tapper COUNT INTERVAL_MS (COUNT >= 2, INTERVAL_MS > %lld)\n",
+    std::fprintf(stderr, "usage: tapper [--trace] COUNT INTERVAL_MS (COUNT >= 2, INTERVAL_MS > %lld)\n",
                  static_cast<long long>(kHoldNs / kNsPerMs));
     return 2;
   }
@@ -79,7 +91,13 @@ int main(int argc, char* argv[]) {
     std::fprintf(stderr, "tapper: no key for Space on this keyboard\n");
     return 1;
   }
+  const KeyCode shift = XKeysymToKeycode(display, XK_Shift_L);
   const bool realtime = TryRealtime();
+  if (shift != 0) {
+    XTestFakeKeyEvent(display, shift, True, CurrentTime);
+    XTestFakeKeyEvent(display, shift, False, CurrentTime);
+    XSync(display, False);
+  }
 
   const std::int64_t interval_ns = interval_ms * kNsPerMs;
   const std::int64_t start = Now() + kLeadNs;
@@ -102,6 +120,11 @@ int main(int argc, char* argv[]) {
   }
   XSync(display, False);
   XCloseDisplay(display);
+  if (trace) {
+    for (std::size_t i = 0; i < sent.size(); ++i) {
+      std::fprintf(stderr, "press %zu sent_ns=%lld\n", i, static_cast<long long>(sent[i]));
+    }
+  }
 
   const double elapsed_ms = static_cast<double>(sent.back() - sent.front()) / kNsPerMs;
   std::printf("taps=%d interval_ms=%d elapsed_ms=%.6f max_late_us=%.1f max_send_us=%.1f realtime=%d\n",
