@@ -1,9 +1,12 @@
 // The floor the program is measured against: the least a Qt 6 Widgets
 // program does to put a 187 x 19 strip on the screen, one black rectangle.
+// With --text it also writes the program's first text in lime, 12 px
+// IPAPGothic: what drawing any text at all adds to the floor.
 // For the tap timing floor it also writes "tap MS NS" on stdout for every
 // Space key-down: the millisecond tick read in the handler, as the program
 // reads it, and the same moment in nanoseconds.
 #include <QApplication>
+#include <QFont>
 #include <QKeyEvent>
 #include <QPainter>
 #include <QWidget>
@@ -12,14 +15,25 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 
 namespace {
 
 
 class BlackStrip : public QWidget {
+ public:
+  explicit BlackStrip(bool text) : text_(text) {}
+
  protected:
   void paintEvent(QPaintEvent*) override {
-    QPainter(this).fillRect(rect(), Qt::black);
+    QPainter painter(this);
+    painter.fillRect(rect(), Qt::black);
+    if (!text_) return;
+    QFont font("IPAPGothic");
+    font.setPixelSize(12);
+    painter.setFont(font);
+    painter.setPen(QColor(0x00, 0xff, 0x00));
+    painter.drawText(rect(), Qt::AlignCenter, "Push space key to Start!");
   }
   void keyPressEvent(QKeyEvent* event) override {
     if (event->key() != Qt::Key_Space) return;
@@ -31,13 +45,17 @@ class BlackStrip : public QWidget {
                 static_cast<unsigned long long>(ns));
     std::fflush(stdout);
   }
+
+ private:
+  bool text_;
 };
 
 }  // namespace
 
 int main(int argc, char* argv[]) {
+  const bool text = argc > 1 && std::strcmp(argv[1], "--text") == 0;
   QApplication app(argc, argv);
-  BlackStrip strip;
+  BlackStrip strip(text);
   strip.setFixedSize(187, 19);
   strip.setWindowTitle("Floor");
   strip.show();

@@ -40,14 +40,14 @@ def parse_pairs(line):
     return dict(field.split("=", 1) for field in line.split())
 
 
-def probe(tools, mode, picture, program, env, idle=None):
+def probe(tools, mode, picture, command, env, idle=None):
     argv = [os.path.join(tools, "startup_probe"), mode, picture]
     if idle:
         argv += ["--idle", str(idle)]
-    result = subprocess.run(argv + ["--", program], env=env, capture_output=True, text=True,
+    result = subprocess.run(argv + ["--"] + command, env=env, capture_output=True, text=True,
                             timeout=60 + (idle or 0))
     if result.returncode != 0:
-        raise RuntimeError(f"startup_probe {mode} {program} failed: {result.stderr.strip()}")
+        raise RuntimeError(f"startup_probe {mode} {command} failed: {result.stderr.strip()}")
     return parse_pairs(result.stdout)
 
 
@@ -84,50 +84,55 @@ def measure_startup(args, desk, programs):
     try:
         env = desk.env()
         pictures = {}
-        for name, path in programs.items():
+        for name, command in programs.items():
             # The settled picture is what "complete" means; this run also
             # warms the file cache for both alike.
             pictures[name] = os.path.join(desk.tmp, name + ".ppm")
-            probe(args.tools, "--reference", pictures[name], path, env)
+            probe(args.tools, "--reference", pictures[name], command, env)
         for _ in range(args.runs):
-            for name, path in programs.items():
-                samples[name].append(probe(args.tools, "--expect", pictures[name], path, env))
-        for name, path in programs.items():
-            idle[name] = probe(args.tools, "--expect", pictures[name], path, env,
+            for name, command in programs.items():
+                samples[name].append(probe(args.tools, "--expect", pictures[name], command, env))
+        for name in ("floor", "bpmcounter"):
+            idle[name] = probe(args.tools, "--expect", pictures[name], programs[name], env,
                                idle=args.idle)
     finally:
         screen_reader(True)
     return samples, idle
 
 
+def pair_ratio(samples, key, name, base="floor"):
+    """Median of the run-by-run ratios name/base (runs were alternated)."""
+    return statistics.median(float(p[key]) / float(f[key])
+                             for f, p in zip(samples[base], samples[name]))
+
+
 def report_startup(samples, idle, programs):
     names = list(programs)
-    floor, program = names
     rows = []
     for name in names:
         ms = [float(s["paint_ms"]) for s in samples[name]]
-        rows.append([name] + [f"{v:.1f}" for v in spread(ms)] + [str(len(ms))])
-    ratio = statistics.median(float(p["paint_ms"]) / float(f["paint_ms"])
-                              for f, p in zip(samples[floor], samples[program]))
+        ratio = "" if name == "floor" else f"{pair_ratio(samples, 'paint_ms', name):.3f}"
+        rows.append([name] + [f"{v:.1f}" for v in spread(ms)] + [str(len(ms)), ratio])
+    ratio = pair_ratio(samples, "paint_ms", "bpmcounter")
     print_table("Start-up, exec to first complete paint (ms), runs alternated",
-                ["", "min", "median", "max", "runs"], rows)
-    print(f"  median of pair ratios {program}/{floor}: {ratio:.3f}  (target <= 1.10)\n")
+                ["", "min", "median", "max", "runs", "/ floor"], rows)
+    print("  / floor: median of the run-by-run ratios to the floor (target for bpmcounter")
+    print("  <= 1.10); floor+text is the floor writing one line in the program's font.\n")
 
     rows = []
     for name in names:
         kib = [int(s["hwm_kib"]) for s in samples[name]]
+        ratio = "" if name == "floor" else f"{pair_ratio(samples, 'hwm_kib', name):.3f}"
         rows.append([name] + [f"{v / 1024:.2f}" for v in spread(kib)]
-                    + [s["threads"] for s in samples[name][:1]])
-    rss_ratio = statistics.median(int(p["hwm_kib"]) / int(f["hwm_kib"])
-                                  for f, p in zip(samples[floor], samples[program]))
+                    + [samples[name][0]["threads"], ratio])
+    rss_ratio = pair_ratio(samples, "hwm_kib", "bpmcounter")
     print_table("Peak resident memory, VmHWM before closing (MiB)",
-                ["", "min", "median", "max", "threads"], rows)
-    print(f"  median of pair ratios {program}/{floor}: {rss_ratio:.3f}  (target <= 1.10)\n")
+                ["", "min", "median", "max", "threads", "/ floor"], rows)
 
     rows = [[name, idle[name]["idle_ticks"], f"{int(idle[name]['idle_cpu_us']) / 1000:.3f}",
              idle[name]["idle_vcsw"], idle[name]["idle_ivcsw"], idle[name]["idle_repaints"]]
-            for name in names]
-    seconds = idle[names[0]]["idle_s"]
+            for name in idle]
+    seconds = idle["floor"]["idle_s"]
     print_table(f"Idle, strip shown, no input for {seconds} s (all threads)",
                 ["", "CPU ticks", "CPU ms", "voluntary cs", "involuntary cs", "repaints"], rows)
     return ratio, rss_ratio
@@ -279,6 +284,8 @@ def main():
     parser.add_argument("--build", default="build-bench", help="the build tree")
     parser.add_argument("--runs", type=int, default=20, help="start-up runs of each program")
     parser.add_argument("--idle", type=int, default=10, help="seconds left idle")
+    parser.add_argument("--part", choices=("all", "startup", "taps"), default="all",
+                        help="measure only a part (no summary lines then)")
     args = parser.parse_args()
     if args.runs < 1 or args.idle < 1:
         parser.error("--runs and --idle must be at least 1")
@@ -289,15 +296,19 @@ def main():
         if not os.access(path, os.X_OK):
             sys.exit(f"measure.py: {path} is missing; build {args.build} first (script/bench does)")
 
-    programs = {"floor": os.path.join(args.tools, "floor"), "bpmcounter": args.program}
+    floor = os.path.join(args.tools, "floor")
+    programs = {"floor": [floor], "floor+text": [floor, "--text"], "bpmcounter": [args.program]}
     # One desktop for all: a second one in this process would find the
     # first one's session bus still cached by GLib.
     with desktop.Desktop(accessibility=True) as desk:
-        samples, idle = measure_startup(args, desk, programs)
-        startup_ratio, rss_ratio = report_startup(samples, idle, programs)
-        sys.stdout.flush()
-        tap_error_ms = report_taps(measure_taps(args, desk))
-    sys.stdout.flush()
+        if args.part in ("all", "startup"):
+            samples, idle = measure_startup(args, desk, programs)
+            startup_ratio, rss_ratio = report_startup(samples, idle, programs)
+            sys.stdout.flush()
+        if args.part in ("all", "taps"):
+            tap_error_ms = report_taps(measure_taps(args, desk))
+    if args.part != "all":
+        return
     print(f"startup-ratio {startup_ratio:.2f}")
     print(f"rss-ratio {rss_ratio:.2f}")
     print(f"tap-error-ms {tap_error_ms:.1f}")
