@@ -111,8 +111,8 @@ def report_startup(samples, idle, programs):
     rows = []
     for name in names:
         ms = [float(s["paint_ms"]) for s in samples[name]]
-        ratio = "" if name == "floor" else f"{pair_ratio(samples, 'paint_ms', name):.3f}"
-        rows.append([name] + [f"{v:.1f}" for v in spread(ms)] + [str(len(ms)), ratio])
+        to_floor = "" if name == "floor" else f"{pair_ratio(samples, 'paint_ms', name):.3f}"
+        rows.append([name] + [f"{v:.1f}" for v in spread(ms)] + [str(len(ms)), to_floor])
     ratio = pair_ratio(samples, "paint_ms", "bpmcounter")
     print_table("Start-up, exec to first complete paint (ms), runs alternated",
                 ["", "min", "median", "max", "runs", "/ floor"], rows)
@@ -122,9 +122,9 @@ def report_startup(samples, idle, programs):
     rows = []
     for name in names:
         kib = [int(s["hwm_kib"]) for s in samples[name]]
-        ratio = "" if name == "floor" else f"{pair_ratio(samples, 'hwm_kib', name):.3f}"
+        to_floor = "" if name == "floor" else f"{pair_ratio(samples, 'hwm_kib', name):.3f}"
         rows.append([name] + [f"{v / 1024:.2f}" for v in spread(kib)]
-                    + [samples[name][0]["threads"], ratio])
+                    + [samples[name][0]["threads"], to_floor])
     rss_ratio = pair_ratio(samples, "hwm_kib", "bpmcounter")
     print_table("Peak resident memory, VmHWM before closing (MiB)",
                 ["", "min", "median", "max", "threads", "/ floor"], rows)

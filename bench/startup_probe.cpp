@@ -8,7 +8,7 @@
 // the window with XDamage, so it looks only when the program has drawn.
 //
 // Usage: startup_probe (--reference FILE | --expect FILE) [--idle SECONDS]
-//                      -- PROGRAM [ARGS...]
+//                      [--timeout SECONDS] -- PROGRAM [ARGS...]
 // Output, one line of key=value pairs on stdout: paint_ms (exec to first
 // complete paint; with --reference, to the last change before it settled),
 // width, height, hwm_kib (VmHWM just before closing), maxrss_kib (wait4),
@@ -49,7 +49,6 @@
 namespace {
 
 constexpr std::int64_t kNsPerMs = 1000000;
-constexpr std::int64_t kPaintTimeoutNs = 15000 * kNsPerMs;
 // A picture that has not changed for this long counts as settled.
 constexpr std::int64_t kSettleNs = 500 * kNsPerMs;
 constexpr std::int64_t kSettleTimeoutNs = 10000 * kNsPerMs;
@@ -231,6 +230,7 @@ struct Options {
   std::string reference;  // record into this file
   std::string expect;     // compare against this file
   int idle_s = 0;
+  int timeout_s = 15;  // for the complete picture
   std::vector<char*> command;
 };
 
@@ -248,12 +248,12 @@ Options ParseOptions(int argc, char* argv[]) {
       options.reference = argv[++i];
     } else if (arg == "--expect") {
       options.expect = argv[++i];
-    } else if (arg == "--idle") {
+    } else if (arg == "--idle" || arg == "--timeout") {
       const std::string_view value = argv[++i];
-      const auto [end, error] =
-          std::from_chars(value.data(), value.data() + value.size(), options.idle_s);
-      if (error != std::errc() || end != value.data() + value.size() || options.idle_s < 1) {
-        Fail("--idle wants a whole number of seconds, not '" + std::string(value) + "'");
+      int& seconds = arg == "--idle" ? options.idle_s : options.timeout_s;
+      const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), seconds);
+      if (error != std::errc() || end != value.data() + value.size() || seconds < 1) {
+        Fail(std::string(arg) + " wants a whole number of seconds, not '" + std::string(value) + "'");
       }
     } else {
       Fail("unknown option '" + std::string(arg) + "'");
@@ -295,11 +295,11 @@ class Probe {
   }
 
   // Handles events until the window shows `wanted`; returns when it did.
-  std::int64_t WaitForPicture(const Picture& wanted) {
-    const std::int64_t deadline = start_ns_ + kPaintTimeoutNs;
+  std::int64_t WaitForPicture(const Picture& wanted, int timeout_s) {
+    const std::int64_t deadline = start_ns_ + timeout_s * 1000 * kNsPerMs;
     while (true) {
       if (const auto seen = Look(); seen && *seen == wanted) return seen_ns_;
-      if (!Pump(deadline)) Fail(Explain("its complete picture"));
+      if (!Pump(deadline) || Now() >= deadline) Fail(Explain("its complete picture"));
     }
   }
 
@@ -315,10 +315,9 @@ class Probe {
         changed_ns = seen_ns_;
       }
       if (last && Now() - changed_ns >= kSettleNs) return {*last, changed_ns};
+      if (Now() >= deadline) Fail(Explain("its picture to settle"));
       const std::int64_t wake = last ? changed_ns + kSettleNs : deadline;
-      if (!Pump(std::min(wake, deadline)) && Now() >= deadline) {
-        Fail(Explain("its picture to settle"));
-      }
+      Pump(std::min(wake, deadline));
     }
   }
 
@@ -490,7 +489,7 @@ std::string Measure(Display* display, Options& options) {
   std::int64_t painted = 0;
   Picture picture;
   if (wanted) {
-    painted = probe.WaitForPicture(*wanted);
+    painted = probe.WaitForPicture(*wanted, options.timeout_s);
     picture = *wanted;
   } else {
     std::tie(picture, painted) = probe.WaitForSettled();

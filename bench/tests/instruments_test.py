@@ -1,0 +1,150 @@
+"""The bench's instruments on a private desktop: they measure what they claim.
+
+startup_probe must take a window as painted only when it shows exactly the
+reference picture, find the program also below a wrapper, and report a
+program that shows no window; the tapper must deliver exactly its Space
+presses, no earlier than due. No timing figure is judged here.
+
+Usage: instruments_test.py STARTUP_PROBE TAPPER FLOOR   (with /usr/bin/python3)
+"""
+
+import os
+import subprocess
+import sys
+import tempfile
+import unittest
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, os.path.join(HERE, "..", "..", "tests", "e2e"))
+import desktop  # noqa: E402
+
+PROBE = TAPPER = FLOOR = None
+
+
+def read_ppm(path):
+    with open(path, "rb") as f:
+        data = f.read()
+    magic, size, depth, pixels = data.split(b"\n", 3)
+    width, height = (int(v) for v in size.split())
+    assert magic == b"P6" and depth == b"255", (magic, depth)
+    return width, height, pixels
+
+
+def write_ppm(path, width, height, pixels):
+    with open(path, "wb") as f:
+        f.write(b"P6\n%d %d\n255\n" % (width, height) + pixels)
+
+
+class Instruments(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.desk = desktop.Desktop(accessibility=False)
+        cls.tmp = tempfile.mkdtemp(prefix="bpm-bench-test-", dir=cls.desk.tmp)
+        cls.black = os.path.join(cls.tmp, "floor.ppm")
+        cls.reference = cls.probe("--reference", cls.black, [FLOOR])
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.desk.close()
+
+    @classmethod
+    def run_probe(cls, *argv):
+        return subprocess.run([PROBE, *argv], env=cls.desk.env(), capture_output=True,
+                              text=True, timeout=60)
+
+    @classmethod
+    def probe(cls, mode, picture, command, *options):
+        result = cls.run_probe(mode, picture, *options, "--", *command)
+        if result.returncode != 0:
+            raise AssertionError(f"startup_probe failed: {result.stderr}")
+        return dict(field.split("=", 1) for field in result.stdout.split())
+
+    def test_reference_is_the_floor_strip(self):
+        width, height, pixels = read_ppm(self.black)
+        self.assertEqual((width, height), (187, 19))
+        self.assertEqual(set(pixels), {0})
+        self.assertEqual((self.reference["width"], self.reference["height"]), ("187", "19"))
+        self.assertEqual(self.reference["exit"], "0")
+
+    def test_expected_picture_is_found(self):
+        report = self.probe("--expect", self.black, [FLOOR])
+        self.assertGreater(float(report["paint_ms"]), 0)
+        self.assertGreater(int(report["hwm_kib"]), 1024)
+        self.assertGreaterEqual(int(report["maxrss_kib"]), int(report["hwm_kib"]) // 2)
+        self.assertEqual(report["exit"], "0")
+
+    def test_a_picture_off_by_one_pixel_is_not_taken(self):
+        width, height, pixels = read_ppm(self.black)
+        one_lime = bytearray(pixels)
+        one_lime[(9 * width + 90) * 3 + 1] = 255
+        wrong = os.path.join(self.tmp, "one-lime-pixel.ppm")
+        write_ppm(wrong, width, height, bytes(one_lime))
+        result = self.run_probe("--expect", wrong, "--timeout", "2", "--", FLOOR)
+        self.assertEqual(result.returncode, 1, result.stdout)
+        self.assertEqual(result.stdout, "")
+        self.assertIn("timed out waiting for its complete picture", result.stderr)
+
+    def test_program_below_a_wrapper_is_found(self):
+        # sh forks the floor as its own child: the window belongs to a grandchild.
+        report = self.probe("--expect", self.black, ["/bin/sh", "-c", f"'{FLOOR}'; exit 0"])
+        self.assertGreater(int(report["hwm_kib"]), 1024)
+        self.assertEqual(report["exit"], "0")
+
+    def test_idle_figures_are_reported(self):
+        report = self.probe("--expect", self.black, [FLOOR], "--idle", "1")
+        self.assertEqual(report["idle_s"], "1")
+        for key in ("idle_ticks", "idle_cpu_us", "idle_vcsw", "idle_ivcsw", "idle_repaints"):
+            self.assertGreaterEqual(int(report[key]), 0, key)
+
+    def test_failures_are_reported(self):
+        rows = [
+            (["--expect", self.black, "--", "/bin/true"], "ended before showing"),
+            (["--expect", self.black, "--", "/nonexistent/program"], "ended before showing"),
+            (["--expect", os.path.join(self.tmp, "missing.ppm"), "--", FLOOR],
+             "cannot read the reference picture"),
+            (["--reference", self.black, "--expect", self.black, "--", FLOOR], "exactly one of"),
+            (["--expect", self.black, "--idle", "0", "--", FLOOR], "--idle wants"),
+            (["--expect", self.black], "no program given"),
+        ]
+        for argv, message in rows:
+            with self.subTest(argv=argv):
+                result = self.run_probe(*argv)
+                self.assertEqual(result.returncode, 1)
+                self.assertIn(message, result.stderr)
+
+    def test_tapper_presses_space_exactly_so_often_and_never_early(self):
+        floor = self.desk.start(FLOOR, name="floor-tapped")
+        try:
+            result = subprocess.run([TAPPER, "--trace", "5", "100"], env=self.desk.env(),
+                                    capture_output=True, text=True, timeout=30)
+            self.assertEqual(result.returncode, 0, result.stderr)
+            report = dict(field.split("=", 1) for field in result.stdout.split())
+            seen = desktop.wait_for(
+                lambda: [line for line in floor.stderr_text().splitlines()
+                         if line.startswith("tap ")] if floor.stderr_text().count("tap ") >= 5
+                else None, 10, "the floor to see five presses")
+        finally:
+            self.desk.stop(floor)
+        self.assertEqual(len(seen), 5, seen)  # the Shift before them is no Space
+        self.assertEqual(report["taps"], "5")
+        # Four intervals of 100 ms: lateness can only lengthen them.
+        self.assertGreaterEqual(float(report["elapsed_ms"]), 399.9)
+        sent = [int(line.split("sent_ns=")[1]) for line in result.stderr.splitlines()]
+        self.assertEqual(len(sent), 5)
+        for before, after in zip(sent, sent[1:]):
+            self.assertGreaterEqual(after - before, 99_900_000)
+
+    def test_tapper_usage(self):
+        for argv in (["1", "100"], ["5", "40"], ["five", "100"], []):
+            with self.subTest(argv=argv):
+                result = subprocess.run([TAPPER, *argv], env=self.desk.env(),
+                                        capture_output=True, text=True, timeout=10)
+                self.assertEqual(result.returncode, 2)
+                self.assertIn("usage: tapper", result.stderr)
+
+
+if __name__ == "__main__":
+    if len(sys.argv) < 4:
+        sys.exit(__doc__.strip().splitlines()[-1])
+    PROBE, TAPPER, FLOOR = sys.argv[1:4]
+    unittest.main(argv=sys.argv[:1] + sys.argv[4:])
