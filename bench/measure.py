@@ -86,7 +86,7 @@ def measure_startup(args, desk, programs):
         pictures = {}
         for name, command in programs.items():
             # The settled picture is what "complete" means; this run also
-            # warms the file cache for both alike.
+            # warms the file cache for each alike.
             pictures[name] = os.path.join(desk.tmp, name + ".ppm")
             probe(args.tools, "--reference", pictures[name], command, env)
         for _ in range(args.runs):
@@ -117,7 +117,9 @@ def report_startup(samples, idle, programs):
     print_table("Start-up, exec to first complete paint (ms), runs alternated",
                 ["", "min", "median", "max", "runs", "/ floor"], rows)
     print("  / floor: median of the run-by-run ratios to the floor (target for bpmcounter")
-    print("  <= 1.10); floor+text is the floor writing one line in the program's font.\n")
+    print("  <= 1.10); floor+text is the floor writing one line in the program's font;")
+    print(f"  bpmcounter / floor+text: {pair_ratio(samples, 'paint_ms', 'bpmcounter', 'floor+text'):.3f}"
+          f" in time, {pair_ratio(samples, 'hwm_kib', 'bpmcounter', 'floor+text'):.3f} in memory.\n")
 
     rows = []
     for name in names:
@@ -128,6 +130,7 @@ def report_startup(samples, idle, programs):
     rss_ratio = pair_ratio(samples, "hwm_kib", "bpmcounter")
     print_table("Peak resident memory, VmHWM before closing (MiB)",
                 ["", "min", "median", "max", "threads", "/ floor"], rows)
+    print("  (target for bpmcounter / floor <= 1.10)\n")
 
     rows = [[name, idle[name]["idle_ticks"], f"{int(idle[name]['idle_cpu_us']) / 1000:.3f}",
              idle[name]["idle_vcsw"], idle[name]["idle_ivcsw"], idle[name]["idle_repaints"]]
