@@ -3,7 +3,7 @@
 #include <locale.h>
 #include <wctype.h>
 
-#include "forms/utf8.h"
+#include "tempo/utf8.h"
 
 namespace forms {
 
@@ -29,11 +29,12 @@ std::string TitleFromPath(std::string_view path) {
   bool first = true;
   while (pos < path.size()) {
     const std::size_t start = pos;
-    const auto code = DecodeUtf8(path, pos);
+    const auto code = tempo::DecodeUtf8(path, pos);
     if (!code || first || CaseLocale() == static_cast<locale_t>(0)) {
       title.append(path.substr(start, pos - start));
     } else {
-      AppendUtf8(title, static_cast<char32_t>(towlower_l(static_cast<wint_t>(*code), CaseLocale())));
+      const auto lower = towlower_l(static_cast<wint_t>(*code), CaseLocale());
+      tempo::AppendUtf8(title, static_cast<char32_t>(lower));
     }
     first = false;
   }

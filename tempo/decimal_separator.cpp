@@ -1,5 +1,3 @@
-#include "tempo/decimal_separator.h"
-
 #include <langinfo.h>
 #include <locale.h>
 
@@ -7,6 +5,7 @@
 #include <string>
 
 #include "tempo/tempo_text.h"
+#include "tempo/utf8.h"
 
 namespace tempo {
 namespace {
@@ -17,8 +16,6 @@ std::string& SeparatorInForce() {
   static std::string separator{kDefaultSeparator};
   return separator;
 }
-
-bool IsContinuation(unsigned char byte) { return (byte & 0xC0) == 0x80; }
 
 // The locale that the environment names for numbers, as POSIX orders it.
 const char* NumericLocaleName() {
@@ -45,38 +42,6 @@ std::string SeparatorOfLocale(const char* name) {
 }
 
 }  // namespace
-
-bool IsOneUtf8Character(std::string_view text) {
-  if (text.empty()) return false;
-  const auto lead = static_cast<unsigned char>(text[0]);
-  std::size_t length = 0;
-  char32_t code = 0;
-  if (lead < 0x80) {
-    length = 1;
-    code = lead;
-  } else if ((lead & 0xE0) == 0xC0) {
-    length = 2;
-    code = lead & 0x1F;
-  } else if ((lead & 0xF0) == 0xE0) {
-    length = 3;
-    code = lead & 0x0F;
-  } else if ((lead & 0xF8) == 0xF0) {
-    length = 4;
-    code = lead & 0x07;
-  } else {
-    return false;
-  }
-  if (text.size() != length) return false;
-  for (std::size_t i = 1; i < length; ++i) {
-    const auto byte = static_cast<unsigned char>(text[i]);
-    if (!IsContinuation(byte)) return false;
-    code = (code << 6) | (byte & 0x3F);
-  }
-  constexpr char32_t kSmallest[] = {0, 0, 0x80, 0x800, 0x10000};
-  if (code < kSmallest[length]) return false;  // overlong
-  if (code >= 0xD800 && code <= 0xDFFF) return false;
-  return code <= 0x10FFFF;
-}
 
 const std::string& DecimalSeparator() { return SeparatorInForce(); }
 

@@ -1,6 +1,6 @@
-#include "forms/utf8.h"
+#include "tempo/utf8.h"
 
-namespace forms {
+namespace tempo {
 
 std::optional<char32_t> DecodeUtf8(std::string_view text, std::size_t& pos) {
   const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
@@ -41,6 +41,11 @@ std::optional<char32_t> DecodeUtf8(std::string_view text, std::size_t& pos) {
   return code;
 }
 
+bool IsOneUtf8Character(std::string_view text) {
+  std::size_t pos = 0;
+  return !text.empty() && DecodeUtf8(text, pos) && pos == text.size();
+}
+
 std::optional<char32_t> LastCodePoint(std::string_view text) {
   if (text.empty()) return std::nullopt;
   // A sequence is at most four bytes: try each possible start from the nearest.
@@ -72,4 +77,4 @@ void AppendUtf8(std::string& out, char32_t code) {
   }
 }
 
-}  // namespace forms
+}  // namespace tempo
