@@ -6,6 +6,7 @@
 // the server switch keyboard devices, and every client then reloads its
 // keymap before it handles that key (some 5 ms in Qt). A user's keyboard is
 // the device already in use, so that cost belongs to no tap.
+//
 // Usage: tapper [--trace] COUNT INTERVAL_MS
 // Output, one line: taps=N interval_ms=I elapsed_ms=E max_late_us=L
 //   max_send_us=S realtime=0|1
@@ -19,6 +20,7 @@
 #include <time.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <charconv>
 #include <cstdint>
 #include <cstdio>
@@ -42,7 +44,7 @@ std::int64_t Now() {
 
 void SleepUntil(std::int64_t ns) {
   const timespec t{static_cast<time_t>(ns / 1000000000), static_cast<long>(ns % 1000000000)};
-  while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &t, nullptr) != 0) {
+  while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &t, nullptr) == EINTR) {
   }
 }
 
