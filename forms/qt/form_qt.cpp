@@ -2,9 +2,7 @@
 #include <QEvent>
 #include <QFontMetrics>
 #include <QGuiApplication>
-#include <QIcon>
 #include <QKeyEvent>
-#include <QPixmap>
 #include <QScreen>
 #include <algorithm>
 #include <cmath>
@@ -61,7 +59,7 @@ void TForm::CreateWindowHandle() {
   auto* window = new FormWindow(*this, flags);
   window_ = window;
   window->setWindowTitle(QString::fromStdString(Caption));
-  if (MainIcon) window->setWindowIcon(QIcon(QPixmap(MainIcon)));
+  // No icon of its own: a window without one shows the application's.
   QPalette palette = window->palette();
   palette.setColor(QPalette::Window, ToQColor(Color, palette));
   window->setPalette(palette);
