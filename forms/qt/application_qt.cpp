@@ -71,6 +71,7 @@ struct TApplication::Native {
   int argc = 1;
   char* argv[2] = {nullptr, nullptr};
   std::string argv0;
+  std::string fileName;  // of the executable, to begin every line on stderr
   std::unique_ptr<QApplication> app;
   std::unique_ptr<QSocketNotifier> signalNotifier;
   SettingsWatcher settings;
@@ -78,11 +79,13 @@ struct TApplication::Native {
 
 TApplication::TApplication(int& argc, char** argv) : native_(std::make_unique<Native>()) {
   Application = this;
-  const std::string module = ModulePath(argc > 0 ? argv[0] : nullptr);
+  const char* argv0 = argc > 0 ? argv[0] : nullptr;
+  const std::string module = ModulePath(argv0);
   title_ = TitleFromPath(module);
+  native_->fileName = FileName(module);
   if (x11::PlatformIsXcb()) {
     if (const auto display = x11::UnreachableDisplay()) {
-      std::fprintf(stderr, "%s: cannot open display \"%s\"\n", FileName(module).c_str(),
+      std::fprintf(stderr, "%s: cannot open display \"%s\"\n", native_->fileName.c_str(),
                    display->c_str());
       std::exit(1);
     }
@@ -91,7 +94,7 @@ TApplication::TApplication(int& argc, char** argv) : native_(std::make_unique<Na
 
   // The form scales itself by the desktop's font DPI; Qt must not scale too.
   qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
-  native_->argv0 = argc > 0 && argv[0] ? argv[0] : "bpmcounter";
+  native_->argv0 = argv0 ? argv0 : module;
   native_->argv[0] = native_->argv0.data();
   native_->app = std::make_unique<QApplication>(native_->argc, native_->argv);
 }
@@ -140,7 +143,7 @@ void TApplication::LoadForm(TForm& form) {
   try {
     form.Load();
   } catch (const DescriptionErrorException& error) {
-    std::fprintf(stderr, "%s: %s\n", FileName(ModulePath(nullptr)).c_str(), error.what());
+    std::fprintf(stderr, "%s: %s\n", native_->fileName.c_str(), error.what());
     std::exit(1);
   }
 }
