@@ -43,10 +43,14 @@ mpq_class ExactValue(long double value) {
   if (biased == 0x7FFF) throw std::invalid_argument("ExactValue: not finite");
   // Denormals have the exponent of the smallest normal number.
   const int exponent = (biased == 0 ? 1 : biased) - 16383 - 63;
+  return BinaryValue((sign_and_exponent & 0x8000) != 0, significand, exponent);
+}
+
+mpq_class BinaryValue(bool negative, std::uint64_t significand, int exponent) {
   mpz_class n;
   mpz_import(n.get_mpz_t(), 1, 1, sizeof significand, 0, 0, &significand);
-  mpq_class q = TimesPowerOfTwo(mpq_class(n), exponent);
-  return (sign_and_exponent & 0x8000) != 0 ? mpq_class(-q) : q;
+  const mpq_class q = TimesPowerOfTwo(mpq_class(n), exponent);
+  return negative ? mpq_class(-q) : q;
 }
 
 long double ToLongDouble(const mpq_class& q) {

@@ -15,6 +15,9 @@ namespace model {
 // The exact value of a finite long double, decoded from its x87 80-bit layout.
 mpq_class ExactValue(long double value);
 
+// (-1)^negative * significand * 2^exponent exactly.
+mpq_class BinaryValue(bool negative, std::uint64_t significand, int exponent);
+
 // The long double whose exact value is q; q must fit the format exactly.
 long double ToLongDouble(const mpq_class& q);
 

@@ -11,13 +11,7 @@ namespace tempo {
 namespace {
 
 mpq_class ValueOf(const ExtendedParts& parts) {
-  mpq_class q{mpz_class(std::to_string(parts.significand))};
-  if (parts.exponent >= 0) {
-    mpq_mul_2exp(q.get_mpq_t(), q.get_mpq_t(), static_cast<mp_bitcnt_t>(parts.exponent));
-  } else {
-    mpq_div_2exp(q.get_mpq_t(), q.get_mpq_t(), static_cast<mp_bitcnt_t>(-parts.exponent));
-  }
-  return parts.negative ? mpq_class(-q) : q;
+  return model::BinaryValue(parts.negative, parts.significand, parts.exponent);
 }
 
 class SplitExtendedRows : public testing::TestWithParam<long double> {};

@@ -11,15 +11,7 @@
 namespace tempo {
 namespace {
 
-mpq_class ValueOf(const ExtendedPower& p) {
-  mpq_class q{mpz_class(std::to_string(p.significand))};
-  if (p.exponent >= 0) {
-    mpq_mul_2exp(q.get_mpq_t(), q.get_mpq_t(), static_cast<mp_bitcnt_t>(p.exponent));
-  } else {
-    mpq_div_2exp(q.get_mpq_t(), q.get_mpq_t(), static_cast<mp_bitcnt_t>(-p.exponent));
-  }
-  return q;
-}
+mpq_class ValueOf(const ExtendedPower& p) { return model::BinaryValue(false, p.significand, p.exponent); }
 
 Rounding DirectionOf(const mpq_class& stored, const mpq_class& exact) {
   if (stored == exact) return Rounding::Exact;
