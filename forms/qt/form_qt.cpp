@@ -41,7 +41,7 @@ class FormWindow : public native::Window {
 TForm::~TForm() { delete window_; }
 
 int TForm::ScreenPixelsPerInch() const {
-  if (x11::PlatformIsXcb()) return x11::FontDpi();
+  // With Qt's own scaling off this is the desktop's font DPI (on X11, Xft.dpi).
   const QScreen* screen = QGuiApplication::primaryScreen();
   return screen ? static_cast<int>(std::lround(screen->logicalDotsPerInch())) : 96;
 }

@@ -52,33 +52,6 @@ std::optional<std::string> UnreachableDisplay() {
   return std::string(display ? display : "");
 }
 
-int FontDpi() {
-  xcb_connection_t* connection = Connection();
-  if (!connection) return 96;
-  const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(connection)).data;
-  const PropertyReply reply =
-      GetProperty(connection, screen->root, XCB_ATOM_RESOURCE_MANAGER, XCB_ATOM_STRING, 1u << 20);
-  if (!reply) return 96;
-  const std::string_view resources(static_cast<const char*>(xcb_get_property_value(reply.get())),
-                                   static_cast<std::size_t>(xcb_get_property_value_length(reply.get())));
-  // One "name:\tvalue" per line.
-  std::size_t start = 0;
-  while (start < resources.size()) {
-    std::size_t end = resources.find('\n', start);
-    if (end == std::string_view::npos) end = resources.size();
-    std::string_view line = resources.substr(start, end - start);
-    start = end + 1;
-    constexpr std::string_view key = "Xft.dpi:";
-    if (!line.starts_with(key)) continue;
-    line.remove_prefix(key.size());
-    const std::string value(line);
-    char* rest = nullptr;
-    const double dpi = std::strtod(value.c_str(), &rest);
-    if (rest != value.c_str() && dpi >= 1 && dpi <= 10000) return static_cast<int>(dpi + 0.5);
-  }
-  return 96;
-}
-
 QMargins FrameExtents(QWidget& window) {
   xcb_connection_t* connection = Connection();
   if (!connection) return {};

@@ -17,10 +17,6 @@ bool PlatformIsXcb();
 // the display name as given (possibly empty).
 std::optional<std::string> UnreachableDisplay();
 
-// Xft.dpi from the root window's resources: the desktop's font DPI. 96 when
-// the desktop sets none.
-int FontDpi();
-
 // Asks the window manager how wide the frame of this created, unmapped window
 // will be, waiting up to about 200 ms; no answer means no frame.
 QMargins FrameExtents(QWidget& window);
