@@ -8,7 +8,6 @@ namespace forms {
 void InstallFontSubstitutes() {
   // IPAPGothic has the metrics of the Windows Japanese P-Gothic faces.
   QFont::insertSubstitutions(QString::fromUtf8("ＭＳ Ｐゴシック"), {"IPAPGothic", "IPA Pゴシック"});
-  QFont::insertSubstitutions(QString::fromUtf8("ＭＳ ゴシック"), {"IPAGothic", "IPAゴシック"});
   QFont::insertSubstitutions("MS Sans Serif", {"DejaVu Sans", "Liberation Sans"});
 }
 
