@@ -20,7 +20,9 @@ class FormLoader {
     if (root.className.text != form_.ClassName())
       DescriptionError(file_, root.className, "the form's class is " + form_.ClassName());
     form_.Name = root.name.text;
-    for (const Property& property : root.properties) SetFormProperty(property);
+    const auto formSetters = FormSetters();
+    for (const Property& property : root.properties)
+      Apply(property, formSetters, form_.ClassName());
     for (const ObjectNode& child : root.children) CreateComponent(form_, child);
     for (const auto& [name, bind] : form_.fields_)
       if (!bound_.contains(name))
@@ -149,13 +151,14 @@ class FormLoader {
   }
 
   void Apply(const Property& property, const std::map<std::string_view, Setter>& setters,
-             const std::string& className) {
+             std::string_view className) {
     const auto found = setters.find(property.name.text);
-    if (found == setters.end()) Fail(property.name, "unknown property of " + className);
+    if (found == setters.end())
+      Fail(property.name, "unknown property of " + std::string(className));
     found->second(property.value);
   }
 
-  void SetFormProperty(const Property& property) {
+  std::map<std::string_view, Setter> FormSetters() {
     TForm& f = form_;
     auto setters = ControlSetters(f);
     setters.insert({
@@ -189,7 +192,7 @@ class FormLoader {
         {"OnCreate", [&](const Value& v) { Handler(v, f.OnCreate, "OnCreate"); }},
         {"OnKeyDown", [&](const Value& v) { Handler(v, f.OnKeyDown, "OnKeyDown"); }},
     });
-    Apply(property, setters, f.ClassName());
+    return setters;
   }
 
   // The scaling metrics divide; zero or less would make nonsense of them.
@@ -199,7 +202,7 @@ class FormLoader {
     return number;
   }
 
-  void SetPanelProperty(TPanel& p, const Property& property) {
+  std::map<std::string_view, Setter> PanelSetters(TPanel& p) {
     auto setters = ControlSetters(p);
     setters.insert({
         {"Left", [&](const Value& v) { p.Left = Integer(v); }},
@@ -227,7 +230,7 @@ class FormLoader {
         {"TabOrder", [&](const Value& v) { p.TabOrder = Integer(v); }},
         {"OnClick", [&](const Value& v) { Handler(v, p.OnClick, "OnClick"); }},
     });
-    Apply(property, setters, "TPanel");
+    return setters;
   }
 
   void CreateComponent(TControl& parent, const ObjectNode& node) {
@@ -235,7 +238,8 @@ class FormLoader {
     if (!names_.insert(node.name.text).second) Fail(node.name, "duplicate component name");
     auto* panel = static_cast<TPanel*>(parent.Add(std::make_unique<TPanel>()));
     panel->Name = node.name.text;
-    for (const Property& property : node.properties) SetPanelProperty(*panel, property);
+    const auto panelSetters = PanelSetters(*panel);
+    for (const Property& property : node.properties) Apply(property, panelSetters, "TPanel");
     if (const auto field = form_.fields_.find(node.name.text); field != form_.fields_.end()) {
       if (!field->second(panel)) Fail(node.className, "component class does not fit its field");
       bound_.insert(node.name.text);
