@@ -85,8 +85,12 @@ TApplication::TApplication(int& argc, char** argv) : native_(std::make_unique<Na
   native_->fileName = FileName(module);
   if (x11::PlatformIsXcb()) {
     if (const auto display = x11::UnreachableDisplay()) {
-      std::fprintf(stderr, "%s: cannot open display \"%s\"\n", native_->fileName.c_str(),
-                   display->c_str());
+      if (display->empty())
+        std::fprintf(stderr, "%s: cannot open display: DISPLAY is not set\n",
+                     native_->fileName.c_str());
+      else
+        std::fprintf(stderr, "%s: cannot open display \"%s\"\n", native_->fileName.c_str(),
+                     display->c_str());
       std::exit(1);
     }
   }
