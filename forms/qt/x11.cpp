@@ -5,6 +5,7 @@
 #include <QGuiApplication>
 #include <QString>
 #include <QWidget>
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -36,6 +37,16 @@ PropertyReply GetProperty(xcb_connection_t* connection, xcb_window_t window, xcb
   return PropertyReply(xcb_get_property_reply(connection, cookie, nullptr), &std::free);
 }
 
+// Whether the window manager lists `atom` among the hints it supports.
+bool Supported(xcb_connection_t* connection, xcb_window_t root, xcb_atom_t atom) {
+  const PropertyReply reply = GetProperty(connection, root, Atom(connection, "_NET_SUPPORTED"),
+                                          XCB_ATOM_ATOM, 1u << 16);
+  if (!reply || reply->format != 32) return false;
+  const auto* atoms = static_cast<const xcb_atom_t*>(xcb_get_property_value(reply.get()));
+  const auto count = static_cast<std::size_t>(xcb_get_property_value_length(reply.get())) / 4;
+  return std::find(atoms, atoms + count, atom) != atoms + count;
+}
+
 }  // namespace
 
 bool PlatformIsXcb() {
@@ -64,6 +75,9 @@ QMargins FrameExtents(QWidget& window) {
   request.format = 32;
   request.window = id;
   request.type = Atom(connection, "_NET_REQUEST_FRAME_EXTENTS");
+  // Without a window manager that answers there is no frame, and waiting for
+  // an answer would only hold back the first showing.
+  if (!Supported(connection, screen->root, request.type)) return {};
   xcb_send_event(connection, 0, screen->root,
                  XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
                  reinterpret_cast<const char*>(&request));
