@@ -1,0 +1,108 @@
+"""The real program on a bare X server, with no window manager to frame it or
+to answer a request for the frame's size: it is shown soon after its window
+is created, centred on the screen by its client size, and ends with status 0
+on SIGTERM.
+
+Usage: /usr/bin/python3 without_window_manager.py PROGRAM
+Every process it starts is stopped by its process id."""
+
+import os
+import select
+import signal
+import subprocess
+import sys
+import tempfile
+import time
+import unittest
+
+from Xlib import X, display as xdisplay
+
+SCREEN = (1024, 768)
+# Creating the window and mapping it are a few requests apart; waiting for
+# an answer that no window manager gives took 200 ms.
+CREATE_TO_MAP_LIMIT = 0.1 * float(os.environ.get("BPM_E2E_SLOW", "1"))
+START_TIMEOUT = 15 * float(os.environ.get("BPM_E2E_SLOW", "1"))
+
+_program = None
+
+
+def _stop(proc):
+    if proc.poll() is None:
+        proc.send_signal(signal.SIGTERM)
+        try:
+            proc.wait(timeout=5)
+        except subprocess.TimeoutExpired:
+            proc.kill()
+            proc.wait()
+
+
+class WithoutWindowManager(unittest.TestCase):
+    def setUp(self):
+        self.tmp = tempfile.TemporaryDirectory()
+        self.addCleanup(self.tmp.cleanup)
+        read_end, write_end = os.pipe()
+        self.xvfb = subprocess.Popen(
+            ["Xvfb", "-displayfd", str(write_end), "-screen", "0", f"{SCREEN[0]}x{SCREEN[1]}x24",
+             "-nolisten", "tcp"],
+            pass_fds=(write_end,), stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+            stderr=subprocess.DEVNULL)
+        self.addCleanup(_stop, self.xvfb)
+        os.close(write_end)
+        try:
+            ready, _, _ = select.select([read_end], [], [], 10)
+            self.assertTrue(ready, "Xvfb did not report its display")
+            number = os.read(read_end, 64).decode().strip()
+        finally:
+            os.close(read_end)
+        self.display_name = f":{number}"
+        self.x = xdisplay.Display(self.display_name)
+        self.addCleanup(self.x.close)
+        self.root = self.x.screen().root
+        self.root.change_attributes(event_mask=X.SubstructureNotifyMask)
+        self.x.sync()
+
+    def start(self):
+        runtime = os.path.join(self.tmp.name, "runtime")
+        os.makedirs(runtime, mode=0o700, exist_ok=True)
+        env = {k: v for k, v in os.environ.items()
+               if k not in ("WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "QT_SCALE_FACTOR",
+                            "QT_SCREEN_SCALE_FACTORS", "SESSION_MANAGER")}
+        env.update(DISPLAY=self.display_name, XDG_RUNTIME_DIR=runtime, LC_ALL="C.UTF-8")
+        proc = subprocess.Popen([_program], env=env, stdin=subprocess.DEVNULL,
+                                stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
+        self.addCleanup(_stop, proc)
+        return proc
+
+    def wait_for_map(self):
+        """The first top-level window mapped, and the seconds from its
+        creation to its mapping, both as this client saw them."""
+        created = {}
+        deadline = time.monotonic() + START_TIMEOUT
+        while time.monotonic() < deadline:
+            if not self.x.pending_events():
+                select.select([self.x.fileno()], [], [], 0.05)
+                continue
+            event = self.x.next_event()
+            if event.type == X.CreateNotify:
+                created[event.window.id] = time.monotonic()
+            elif event.type == X.MapNotify and event.window.id in created:
+                return event.window, time.monotonic() - created[event.window.id]
+        self.fail("no window was mapped")
+
+    def test_shown_at_once_centred_and_ends_with_status_zero(self):
+        proc = self.start()
+        window, create_to_map = self.wait_for_map()
+        self.assertLess(create_to_map, CREATE_TO_MAP_LIMIT,
+                        "the first showing waited for a frame size no one sends")
+        geometry = window.get_geometry()
+        width, height = geometry.width, geometry.height
+        self.assertEqual((geometry.x, geometry.y),
+                         ((SCREEN[0] - width) // 2, (SCREEN[1] - height) // 2),
+                         f"a {width} x {height} window not centred by its client size")
+        proc.send_signal(signal.SIGTERM)
+        self.assertEqual(proc.wait(timeout=START_TIMEOUT), 0, proc.stderr.read().decode())
+
+
+if __name__ == "__main__":
+    _program = os.path.abspath(sys.argv[1])
+    unittest.main(argv=[sys.argv[0]] + sys.argv[2:], verbosity=2)
