@@ -5,6 +5,8 @@
 
 #include <QFontDatabase>
 #include <QImage>
+#include <ostream>
+#include <string>
 
 namespace forms {
 namespace {
@@ -102,6 +104,54 @@ TEST(PanelCaption, SitsInItsBandCentredWithNoBackground) {
   // "W" has almost no side bearings: its ink is centred within a pixel or two.
   EXPECT_LE(std::abs(inkLeft - 1 - (w - 2 - inkRight)), 2) << inkLeft << ".." << inkRight;
 }
+
+// The caption against the same letters drawn where the rule puts them: top
+// at (inner top + inner bottom - line height) div 2, centred horizontally.
+struct PlaceCase {
+  const char* name;
+  TBevelCut bevel;
+  int borderWidth;
+  QSize size;
+  const char* caption;
+};
+void PrintTo(const PlaceCase& c, std::ostream* out) { *out << c.name; }
+
+class CaptionPlace : public testing::TestWithParam<PlaceCase> {};
+
+TEST_P(CaptionPlace, IsExactToThePixel) {
+  const PlaceCase& c = GetParam();
+  const PanelLook look = Look(c.bevel, c.borderWidth, c.caption);
+  const QImage image = Paint(look, c.size, QRect(QPoint(0, 0), c.size));
+
+  const int inset = (c.bevel == TBevelCut::bvNone ? 0 : 1) + c.borderWidth;
+  const QRect inside(inset, inset, c.size.width() - 2 * inset, c.size.height() - 2 * inset);
+  QImage expected(c.size, QImage::Format_RGB32);
+  expected.fill(kFace);
+  {
+    QPainter painter(&expected);
+    painter.setClipRect(inside);
+    painter.setFont(look.font);
+    painter.setPen(kText);
+    const QFontMetrics metrics(look.font);
+    const int top = (inside.top() + inside.top() + inside.height() - metrics.height()) / 2;
+    const int left =
+        (inside.left() + inside.left() + inside.width() - metrics.horizontalAdvance(c.caption)) / 2;
+    painter.drawText(QPoint(left, top + metrics.ascent()), c.caption);
+  }
+  for (int y = inside.top(); y <= inside.bottom(); ++y)
+    for (int x = inside.left(); x <= inside.right(); ++x)
+      ASSERT_EQ(image.pixelColor(x, y), expected.pixelColor(x, y)) << "at " << x << "," << y;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    , CaptionPlace,
+    testing::Values(PlaceCase{"Display", TBevelCut::bvLowered, 0, {150, 21}, "Push space key to Start!"},
+                    PlaceCase{"ResetKey", TBevelCut::bvRaised, 0, {51, 19}, "Reset"},
+                    PlaceCase{"OddInsideWithRing", TBevelCut::bvRaised, 2, {40, 24}, "Wy"},
+                    PlaceCase{"NoBevel", TBevelCut::bvNone, 0, {33, 14}, "gW"},
+                    // shorter than a line: the band starts above the inside and is cut
+                    PlaceCase{"ShorterThanALine", TBevelCut::bvLowered, 0, {60, 9}, "Wyg"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(PanelCaption, IsClippedToTheInside) {
   const int w = 20, h = 12;
