@@ -1,5 +1,6 @@
 #include "forms/qt/x11.h"
 
+#include <poll.h>
 #include <xcb/xcb.h>
 
 #include <QGuiApplication>
@@ -10,8 +11,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <string_view>
-#include <thread>
 
 namespace forms::x11 {
 
@@ -68,33 +69,57 @@ QMargins FrameExtents(QWidget& window) {
   if (!connection) return {};
   const auto id = static_cast<xcb_window_t>(window.winId());
   const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(connection)).data;
+  const xcb_atom_t requestAtom = Atom(connection, "_NET_REQUEST_FRAME_EXTENTS");
+  // Without a window manager that answers there is no frame, and waiting for
+  // an answer would only hold back the first showing.
+  if (!Supported(connection, screen->root, requestAtom)) return {};
   const xcb_atom_t extents = Atom(connection, "_NET_FRAME_EXTENTS");
+
+  // The answer is a change of a property on our window. Qt's event thread
+  // reads Qt's connection, so the change is awaited on a connection of our
+  // own, woken by the server instead of polling on a timer. The round trips
+  // above made the window known to the server before that connection names it.
+  const std::unique_ptr<xcb_connection_t, decltype(&xcb_disconnect)> own(
+      xcb_connect(nullptr, nullptr), &xcb_disconnect);
+  if (xcb_connection_has_error(own.get())) return {};
+  const std::uint32_t mask = XCB_EVENT_MASK_PROPERTY_CHANGE;
+  xcb_change_window_attributes(own.get(), id, XCB_CW_EVENT_MASK, &mask);
+  const auto read = [&]() -> std::optional<QMargins> {
+    const PropertyReply reply = GetProperty(own.get(), id, extents, XCB_ATOM_CARDINAL, 4);
+    if (!reply || reply->format != 32 || xcb_get_property_value_length(reply.get()) != 16)
+      return std::nullopt;
+    const auto* v = static_cast<const std::uint32_t*>(xcb_get_property_value(reply.get()));
+    return QMargins(static_cast<int>(v[0]), static_cast<int>(v[2]), static_cast<int>(v[1]),
+                    static_cast<int>(v[3]));
+  };
+  if (const auto known = read()) return *known;  // set before we listened
 
   xcb_client_message_event_t request{};
   request.response_type = XCB_CLIENT_MESSAGE;
   request.format = 32;
   request.window = id;
-  request.type = Atom(connection, "_NET_REQUEST_FRAME_EXTENTS");
-  // Without a window manager that answers there is no frame, and waiting for
-  // an answer would only hold back the first showing.
-  if (!Supported(connection, screen->root, request.type)) return {};
-  xcb_send_event(connection, 0, screen->root,
+  request.type = requestAtom;
+  xcb_send_event(own.get(), 0, screen->root,
                  XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
                  reinterpret_cast<const char*>(&request));
-  xcb_flush(connection);
+  xcb_flush(own.get());
 
-  // The answer is a property on our window; poll for it briefly rather than
-  // wait for an event Qt's own loop would take first.
-  for (int attempt = 0; attempt < 40; ++attempt) {
-    const PropertyReply reply = GetProperty(connection, id, extents, XCB_ATOM_CARDINAL, 4);
-    if (reply && reply->format == 32 && xcb_get_property_value_length(reply.get()) == 16) {
-      const auto* v = static_cast<const std::uint32_t*>(xcb_get_property_value(reply.get()));
-      return QMargins(static_cast<int>(v[0]), static_cast<int>(v[2]), static_cast<int>(v[1]),
-                      static_cast<int>(v[3]));
+  using Clock = std::chrono::steady_clock;
+  const auto deadline = Clock::now() + std::chrono::milliseconds(200);
+  pollfd wake{xcb_get_file_descriptor(own.get()), POLLIN, 0};
+  for (bool answered = false; !answered;) {
+    while (auto* event = xcb_poll_for_event(own.get())) {
+      if ((event->response_type & 0x7f) == XCB_PROPERTY_NOTIFY &&
+          reinterpret_cast<const xcb_property_notify_event_t*>(event)->atom == extents)
+        answered = true;
+      std::free(event);
     }
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    if (answered || xcb_connection_has_error(own.get())) break;
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now());
+    if (left.count() <= 0 || poll(&wake, 1, static_cast<int>(left.count())) <= 0) break;
   }
-  return {};
+
+  return read().value_or(QMargins());
 }
 
 void SetIdentity(QWidget& window, const std::string& name) {
