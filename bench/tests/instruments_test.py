@@ -127,12 +127,15 @@ class Instruments(unittest.TestCase):
             self.desk.stop(floor)
         self.assertEqual(len(seen), 5, seen)  # the Shift before them is no Space
         self.assertEqual(report["taps"], "5")
-        # Four intervals of 100 ms: lateness can only lengthen them.
-        self.assertGreaterEqual(float(report["elapsed_ms"]), 399.9)
+        # No press leaves before it is due, so an interval can be shorter than
+        # 100 ms only by how late its first press was, plus half a send (each
+        # press is stamped midway through its send).
+        slack_ns = (float(report["max_late_us"]) + float(report["max_send_us"]) / 2) * 1000 + 1
+        self.assertGreaterEqual(float(report["elapsed_ms"]), 400 - slack_ns / 1e6)
         sent = [int(line.split("sent_ns=")[1]) for line in result.stderr.splitlines()]
         self.assertEqual(len(sent), 5)
         for before, after in zip(sent, sent[1:]):
-            self.assertGreaterEqual(after - before, 99_900_000)
+            self.assertGreaterEqual(after - before, 100_000_000 - slack_ns)
 
     def test_tapper_usage(self):
         for argv in (["1", "100"], ["5", "40"], ["five", "100"], []):
