@@ -67,7 +67,10 @@ class WithoutWindowManager(unittest.TestCase):
         env = {k: v for k, v in os.environ.items()
                if k not in ("WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "QT_SCALE_FACTOR",
                             "QT_SCREEN_SCALE_FACTORS", "SESSION_MANAGER")}
-        env.update(DISPLAY=self.display_name, XDG_RUNTIME_DIR=runtime, LC_ALL="C.UTF-8")
+        # A bare X server has no session bus either. Without this, libdbus would
+        # autolaunch one through dbus-launch, a process this test could not stop.
+        env.update(DISPLAY=self.display_name, XDG_RUNTIME_DIR=runtime, LC_ALL="C.UTF-8",
+                   DBUS_SESSION_BUS_ADDRESS="disabled:")
         proc = subprocess.Popen([_program], env=env, stdin=subprocess.DEVNULL,
                                 stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
         self.addCleanup(_stop, proc)
