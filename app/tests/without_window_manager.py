@@ -15,7 +15,11 @@ import tempfile
 import time
 import unittest
 
-from Xlib import X, display as xdisplay
+from Xlib import X
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..",
+                                "tests", "e2e"))
+import desktop  # noqa: E402
 
 SCREEN = (1024, 768)
 # Creating the window and mapping it are a few requests apart; waiting for
@@ -40,22 +44,15 @@ class WithoutWindowManager(unittest.TestCase):
     def setUp(self):
         self.tmp = tempfile.TemporaryDirectory()
         self.addCleanup(self.tmp.cleanup)
-        read_end, write_end = os.pipe()
-        self.xvfb = subprocess.Popen(
-            ["Xvfb", "-displayfd", str(write_end), "-screen", "0", f"{SCREEN[0]}x{SCREEN[1]}x24",
-             "-nolisten", "tcp"],
-            pass_fds=(write_end,), stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
-            stderr=subprocess.DEVNULL)
-        self.addCleanup(_stop, self.xvfb)
-        os.close(write_end)
-        try:
-            ready, _, _ = select.select([read_end], [], [], 10)
-            self.assertTrue(ready, "Xvfb did not report its display")
-            number = os.read(read_end, 64).decode().strip()
-        finally:
-            os.close(read_end)
+
+        def spawn(argv):
+            proc = subprocess.Popen(argv, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                                    stderr=subprocess.DEVNULL)
+            self.addCleanup(_stop, proc)
+            return proc
+
+        _, number, self.x = desktop.start_xvfb(spawn, SCREEN[0], SCREEN[1], "-noreset")
         self.display_name = f":{number}"
-        self.x = xdisplay.Display(self.display_name)
         self.addCleanup(self.x.close)
         self.root = self.x.screen().root
         self.root.change_attributes(event_mask=X.SubstructureNotifyMask)

@@ -150,6 +150,41 @@ def _read_line(fd, timeout, what):
     return data.decode().strip()
 
 
+def _lock_owner(number):
+    try:
+        with open(f"/tmp/.X{number}-lock") as f:
+            return int(f.read().strip())
+    except (OSError, ValueError):
+        return None
+
+
+def start_xvfb(spawn, width, height, *options):
+    """Starts Xvfb on a free display; returns (process, number, connection)
+    once it accepts clients. spawn(argv) starts and returns a Popen.
+
+    Each display is named explicitly: Xvfb then takes the display's lock
+    before it makes its sockets. With -displayfd it makes the sockets first,
+    and servers starting together can take over each other's socket file."""
+    for number in range(100, 400):
+        if _lock_owner(number) is not None or os.path.exists(f"/tmp/.X11-unix/X{number}"):
+            continue
+        proc = spawn(["Xvfb", f":{number}", "-screen", "0", f"{width}x{height}x24",
+                      "-nolisten", "tcp", *options])
+        deadline = time.monotonic() + 10 * SLOW
+        while proc.poll() is None:
+            # The lock names the server that owns the display: never ours
+            # by mistake when another server won the same number.
+            if _lock_owner(number) == proc.pid:
+                try:
+                    return proc, number, xdisplay.Display(f":{number}")
+                except (OSError, xerror.DisplayError):
+                    pass
+            if time.monotonic() > deadline:
+                raise TimeoutError(f"timed out waiting for Xvfb on :{number}")
+            time.sleep(0.01)
+    raise RuntimeError("no free X display between :100 and :399")
+
+
 class Image:
     """Pixels of a window: rgb(x, y) -> (r, g, b)."""
 
@@ -275,17 +310,8 @@ class Desktop:
     # -- start-up ----------------------------------------------------------
 
     def _start_x(self):
-        read_end, write_end = os.pipe()
-        self._spawn(["Xvfb", "-displayfd", str(write_end), "-screen", "0",
-                     f"{self.width}x{self.height}x24", "-nolisten", "tcp", "-noreset"],
-                    pass_fds=(write_end,))
-        os.close(write_end)
-        try:
-            number = _read_line(read_end, 10, "Xvfb to report its display")
-        finally:
-            os.close(read_end)
+        _, number, self.x = start_xvfb(self._spawn, self.width, self.height, "-noreset")
         self.display_name = f":{number}"
-        self.x = xdisplay.Display(self.display_name)
         self.root = self.x.screen().root
         if self.dpi is not None:
             subprocess.run(["xrdb", "-merge"], input=f"Xft.dpi: {self.dpi}\n".encode(),
