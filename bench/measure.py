@@ -64,23 +64,11 @@ def print_table(title, header, rows):
     print()
 
 
-def screen_reader(on):
-    """Tells the toolkits that assistive technology is listening, or not.
-
-    Programs read this when they start; the desktop switched it on."""
-    from gi.repository import Gio, GLib
-    bus = Gio.bus_get_sync(Gio.BusType.SESSION, None)
-    for name in ("IsEnabled", "ScreenReaderEnabled"):
-        bus.call_sync("org.a11y.Bus", "/org/a11y/bus", "org.freedesktop.DBus.Properties", "Set",
-                      GLib.Variant("(ssv)", ("org.a11y.Status", name, GLib.Variant("b", on))),
-                      None, Gio.DBusCallFlags.NONE, 5000, None)
-
-
 def measure_startup(args, desk, programs):
     """Alternated runs; returns the per-program samples and the idle costs."""
     samples = {name: [] for name in programs}
     idle = {}
-    screen_reader(False)
+    desk.screen_reader(False)
     try:
         env = desk.env()
         pictures = {}
@@ -96,7 +84,7 @@ def measure_startup(args, desk, programs):
             idle[name] = probe(args.tools, "--expect", pictures[name], programs[name], env,
                                idle=args.idle)
     finally:
-        screen_reader(True)
+        desk.screen_reader(True)
     return samples, idle
 
 

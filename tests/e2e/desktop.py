@@ -348,12 +348,18 @@ class Desktop:
             return owner.unpack()[0]
 
         wait_for(bus_up, 10, "the accessibility bus")
-        # What a screen reader does when it starts: tell every toolkit that
-        # assistive technology is listening.
+        self.screen_reader(True)
+
+    def screen_reader(self, on):
+        """What a screen reader does when it starts (or stops): tell every
+        toolkit that assistive technology is listening. Programs read it when
+        they start."""
+        from gi.repository import Gio, GLib
+        bus = Gio.bus_get_sync(Gio.BusType.SESSION, None)
         for name in ("IsEnabled", "ScreenReaderEnabled"):
             bus.call_sync("org.a11y.Bus", "/org/a11y/bus", "org.freedesktop.DBus.Properties",
                           "Set", GLib.Variant("(ssv)", ("org.a11y.Status", name,
-                                                        GLib.Variant("b", True))),
+                                                        GLib.Variant("b", on))),
                           None, Gio.DBusCallFlags.NONE, 5000, None)
 
     # -- the program -------------------------------------------------------
