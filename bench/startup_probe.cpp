@@ -16,6 +16,8 @@
 // idle_cpu_us (on-CPU time of all threads), idle_vcsw, idle_ivcsw (context
 // switches of all threads), idle_repaints (damage reports); exit (status).
 // Exit status 0 when everything was measured, 1 otherwise.
+#include "bench/monotonic_clock.h"
+
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -48,18 +50,13 @@
 
 namespace {
 
-constexpr std::int64_t kNsPerMs = 1000000;
+using bench::kNsPerMs;
+using bench::Now;
 // A picture that has not changed for this long counts as settled.
 constexpr std::int64_t kSettleNs = 500 * kNsPerMs;
 constexpr std::int64_t kSettleTimeoutNs = 10000 * kNsPerMs;
 constexpr std::int64_t kCloseGraceNs = 3000 * kNsPerMs;
 constexpr std::int64_t kTermGraceNs = 2000 * kNsPerMs;
-
-std::int64_t Now() {
-  timespec t{};
-  clock_gettime(CLOCK_MONOTONIC, &t);
-  return std::int64_t{t.tv_sec} * 1000000000 + t.tv_nsec;
-}
 
 struct Failure : std::runtime_error {
   using std::runtime_error::runtime_error;

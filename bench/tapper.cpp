@@ -13,6 +13,8 @@
 // elapsed_ms is the true time from the first press to the last, as sent.
 // --trace also writes each press's send time (CLOCK_MONOTONIC, ns) to stderr,
 // for lining up with a trace of the program.
+#include "bench/monotonic_clock.h"
+
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
@@ -29,18 +31,13 @@
 
 namespace {
 
-constexpr std::int64_t kNsPerMs = 1000000;
+using bench::kNsPerMs;
+using bench::Now;
 // How long each key is held down: shorter than the shortest interval, long
 // enough to look like a finger.
 constexpr std::int64_t kHoldNs = 40 * kNsPerMs;
 // Head start before the first press, so that set-up costs do not delay it.
 constexpr std::int64_t kLeadNs = 200 * kNsPerMs;
-
-std::int64_t Now() {
-  timespec t{};
-  clock_gettime(CLOCK_MONOTONIC, &t);
-  return std::int64_t{t.tv_sec} * 1000000000 + t.tv_nsec;
-}
 
 void SleepUntil(std::int64_t ns) {
   const timespec t{static_cast<time_t>(ns / 1000000000), static_cast<long>(ns % 1000000000)};
