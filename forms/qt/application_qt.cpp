@@ -23,6 +23,7 @@
 #include "forms/qt/graphics_qt.h"
 #include "forms/qt/accessible.h"
 #include "forms/qt/panel_widget.h"
+#include "forms/qt/time_slice.h"
 #include "forms/qt/x11.h"
 #include "tempo/tempo_text.h"
 
@@ -100,6 +101,8 @@ TApplication::TApplication(int& argc, char** argv) : native_(std::make_unique<Na
   qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
   native_->argv0 = argv0 ? argv0 : module;
   native_->argv[0] = native_->argv0.data();
+  // Before Qt starts its event reader thread, so that it inherits the slice.
+  RequestShortTimeSlice();
   native_->app = std::make_unique<QApplication>(native_->argc, native_->argv);
 }
 

@@ -1,0 +1,13 @@
+#pragma once
+
+namespace forms {
+
+// Asks the kernel for the shortest time slice for this thread and the threads
+// it starts later (they inherit it). A tap is timed by when its key-down is
+// handled; on a busy machine a woken thread with a short slice preempts a
+// running one sooner, so the handler reads the tick closer to the press. It
+// costs no CPU share and needs no privilege. Kernels before Linux 6.12 ignore
+// the request; nothing else depends on it, so a refusal is not an error.
+void RequestShortTimeSlice();
+
+}  // namespace forms
