@@ -22,6 +22,7 @@
 #include "forms/form_description.h"
 #include "forms/qt/graphics_qt.h"
 #include "forms/qt/accessible.h"
+#include "forms/qt/font_configuration.h"
 #include "forms/qt/panel_widget.h"
 #include "forms/qt/time_slice.h"
 #include "forms/qt/x11.h"
@@ -76,6 +77,7 @@ struct TApplication::Native {
   std::unique_ptr<QApplication> app;
   std::unique_ptr<QSocketNotifier> signalNotifier;
   SettingsWatcher settings;
+  std::unique_ptr<FontConfigurationLoader> fontConfiguration;
 };
 
 TApplication::TApplication(int& argc, char** argv) : native_(std::make_unique<Native>()) {
@@ -103,6 +105,7 @@ TApplication::TApplication(int& argc, char** argv) : native_(std::make_unique<Na
   native_->argv[0] = native_->argv0.data();
   // Before Qt starts its event reader thread, so that it inherits the slice.
   RequestShortTimeSlice();
+  native_->fontConfiguration = std::make_unique<FontConfigurationLoader>();
   native_->app = std::make_unique<QApplication>(native_->argc, native_->argv);
 }
 
@@ -120,6 +123,8 @@ TApplication::~TApplication() {
 }
 
 void TApplication::Initialize() {
+  // The form measures its font as it loads; before that, nothing reads fonts.
+  native_->fontConfiguration->Wait();
   QApplication::setStyle("Fusion");
   InstallFontSubstitutes();
   QAccessible::installFactory(AccessibleFactory);
