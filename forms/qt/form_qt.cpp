@@ -2,6 +2,7 @@
 #include <QEvent>
 #include <QFontMetrics>
 #include <QGuiApplication>
+#include <QImage>
 #include <QKeyEvent>
 #include <QScreen>
 #include <algorithm>
@@ -74,25 +75,32 @@ void TForm::CreateWindowHandle() {
 
 void TForm::Show() {
   if (!window_) return;
-  if (!shown_) {
-    shown_ = true;
-    // Everything the window manager reads at mapping time is set on the
-    // created, still unmapped window, so the first showing is the final one.
-    window_->winId();
-    if (x11::PlatformIsXcb()) x11::SetIdentity(*window_, Application->Title());
-    const QMargins frame = x11::PlatformIsXcb() ? x11::FrameExtents(*window_) : QMargins();
-    int left = Left, top = Top;  // of the outer frame
-    if (Position == TPosition::poScreenCenter) {
-      const QScreen* screen = QGuiApplication::primaryScreen();
-      const QRect whole = screen ? screen->geometry() : QRect();
-      const int outerWidth = ClientWidth + frame.left() + frame.right();
-      const int outerHeight = ClientHeight + frame.top() + frame.bottom();
-      left = whole.left() + std::max(0, (whole.width() - outerWidth) / 2);
-      top = whole.top() + std::max(0, (whole.height() - outerHeight) / 2);
-    }
-    window_->move(left + frame.left(), top + frame.top());
+  if (shown_) {
+    window_->show();
+    return;
   }
+  shown_ = true;
+  // Everything the window manager reads at mapping time is set on the
+  // created, still unmapped window, so the first showing is the final one.
+  window_->winId();
+  if (x11::PlatformIsXcb()) x11::SetIdentity(*window_, Application->Title());
+  const QMargins frame = x11::PlatformIsXcb() ? x11::FrameExtents(*window_) : QMargins();
+  int left = Left, top = Top;  // of the outer frame
+  if (Position == TPosition::poScreenCenter) {
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    const QRect whole = screen ? screen->geometry() : QRect();
+    const int outerWidth = ClientWidth + frame.left() + frame.right();
+    const int outerHeight = ClientHeight + frame.top() + frame.bottom();
+    left = whole.left() + std::max(0, (whole.width() - outerWidth) / 2);
+    top = whole.top() + std::max(0, (whole.height() - outerHeight) / 2);
+  }
+  window_->move(left + frame.left(), top + frame.top());
   window_->show();
+  // While the window manager maps the window, draw it once off screen: the
+  // fonts and glyphs of the first paint are loaded by the time it is exposed.
+  if (x11::PlatformIsXcb()) x11::Flush();
+  QImage scratch(window_->size(), QImage::Format_RGB32);
+  window_->render(&scratch);
 }
 
 void TForm::Close() {

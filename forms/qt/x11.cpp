@@ -64,6 +64,10 @@ std::optional<std::string> UnreachableDisplay() {
   return std::string(display ? display : "");
 }
 
+void Flush() {
+  if (xcb_connection_t* connection = Connection()) xcb_flush(connection);
+}
+
 QMargins FrameExtents(QWidget& window) {
   xcb_connection_t* connection = Connection();
   if (!connection) return {};

@@ -21,6 +21,9 @@ std::optional<std::string> UnreachableDisplay();
 // will be, waiting up to about 200 ms; no answer means no frame.
 QMargins FrameExtents(QWidget& window);
 
+// Sends what Qt has queued for the X server now, not when its loop next runs.
+void Flush();
+
 // WM_CLASS = (name, name), WM_ICON_NAME and _NET_WM_ICON_NAME = name.
 void SetIdentity(QWidget& window, const std::string& name);
 
