@@ -123,7 +123,7 @@ TApplication::~TApplication() {
 }
 
 void TApplication::Initialize() {
-  // The form measures its font as it loads; before that, nothing reads fonts.
+  // Qt first reads fonts when the form measures its own as it loads.
   native_->fontConfiguration->Wait();
   QApplication::setStyle("Fusion");
   InstallFontSubstitutes();

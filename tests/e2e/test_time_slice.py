@@ -1,12 +1,11 @@
 """On a busy machine the key-down is handled sooner when the program's
-threads run with a short time slice: every thread of the program asks for
+threads run with a short time slice: every thread of the program runs with
 the kernel's shortest one."""
 
 import ctypes
 import os
 import platform
 import threading
-import unittest
 
 import e2e_case
 
