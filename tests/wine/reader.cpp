@@ -2,7 +2,8 @@
 // same Wine prefix, and prints what it finds as JSON lines for the tests.
 //
 //   reader window NAME      the top-level window by caption (or "class:NAME"): style,
-//                           rects, owner (the task-bar window) and its text;
+//                           rects, owner (the task-bar window) and its text,
+//                           the thread's focus, capture and active windows;
 //                           then one line per child window (text, rect)
 //   reader box NAME         the message boxes (#32770) of the process that
 //                           owns that window: caption,
@@ -136,6 +137,13 @@ int ReadWindow(const std::wstring& caption) {
                      ",\"system_menu\":" + Bool(style & WS_SYSMENU) +
                      ",\"iconic\":" + Bool(IsIconic(window)) +
                      ",\"foreground\":" + Bool(GetForegroundWindow() == window);
+  // Which of the program's windows hold the focus and the mouse capture.
+  GUITHREADINFO gui{};
+  gui.cbSize = sizeof gui;
+  if (GetGUIThreadInfo(GetWindowThreadProcessId(window, nullptr), &gui)) {
+    line += ",\"focus\":" + Handle(gui.hwndFocus) + ",\"capture\":" + Handle(gui.hwndCapture) +
+            ",\"active\":" + Handle(gui.hwndActive);
+  }
   if (owner) {
     line += ",\"owner\":{" + Common(owner) +
             ",\"exstyle\":" + std::to_string(GetWindowLongW(owner, GWL_EXSTYLE)) +

@@ -38,6 +38,8 @@ PREFIX_REG = os.path.join(HERE, "prefix.reg.in")
 # Files that Wine rewrites while it runs: copied into each session; the
 # rest of the template is hard-linked, since Wine only reads it.
 REGISTRY_FILES = ("system.reg", "user.reg", "userdef.reg")
+# Longer than Windows' default double-click time, 500 ms (Qt's is shorter).
+DOUBLE_CLICK_TIME = 0.55
 
 
 def wine_env(prefix, home, **extra):
@@ -193,6 +195,14 @@ class WineDesktop(desktop.Desktop):
         if session:
             shutil.rmtree(session, ignore_errors=True)
             self.session = None
+
+    def button(self, number, press, quick=False):
+        """As Desktop.button, with Windows' double-click time: a press that
+        is not quick is never the second half of a double click."""
+        since = time.monotonic() - self._last_click
+        if press and not quick and since < DOUBLE_CLICK_TIME:
+            time.sleep(DOUBLE_CLICK_TIME - since)
+        super().button(number, press, quick=True)
 
     # -- running Windows programs --------------------------------------------
 
