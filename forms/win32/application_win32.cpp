@@ -64,7 +64,7 @@ bool IsMinimizedState(int show) {
 
 void RestoreApplication() {
   if (Application && Application->MainForm()) Application->MainForm()->Show();
-  if (HWND main = MainFormWindow()) SetActiveWindow(main);
+  if (HWND main = MainFormWindow()) SetForegroundWindow(main);
 }
 
 LRESULT OnSysCommand(HWND window, WPARAM command, LPARAM position) {
@@ -96,8 +96,9 @@ LRESULT CALLBACK ApplicationProc(HWND window, UINT message, WPARAM wParam, LPARA
       PostMessageW(window, kActivateMainForm, 0, 0);
       return 0;
     case kActivateMainForm:
+      // Foreground, not only active: the desktop's focus follows too.
       if (HWND main = MainFormWindow(); main && IsWindowVisible(main) && IsWindowEnabled(main))
-        SetActiveWindow(main);
+        SetForegroundWindow(main);
       return 0;
     case WM_SETTINGCHANGE:  // the same message as WM_WININICHANGE
       win32::RereadDecimalSeparator();
