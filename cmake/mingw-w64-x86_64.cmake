@@ -16,6 +16,10 @@ set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 
+# GCC 12's -Wrestrict misfires inside std::string's operator+ when inlined
+# (GCC bug 105329), which -Werror would turn into a failed build.
+set(CMAKE_CXX_FLAGS_INIT "-Wno-restrict")
+
 # One .exe and no DLL beside it: the C++ run-time, libgcc and winpthread are
 # linked in.
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-static -static-libgcc -static-libstdc++")
