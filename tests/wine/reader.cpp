@@ -9,6 +9,12 @@
 //                           static texts, buttons; and the foreground window
 //   reader font FACE HEIGHT CHARSET   the metrics GDI gives that font
 //   reader system           screen size, pixels per inch, locale separator
+//   reader taskbar NAME minimize|restore|close
+//                           what the task bar does on its button: sends
+//                           WM_SYSCOMMAND to the window that owns NAME (the
+//                           button's window), or to NAME when it has no owner
+//   reader decimal SEP      sets the user's decimal separator, as the
+//                           regional settings do, and announces the change
 //   reader crash            dies of an access violation (a crash must end
 //                           a program, not wait in a crash dialog)
 //
@@ -219,8 +225,30 @@ int ReadSystem() {
   return 0;
 }
 
+int TaskBar(const std::wstring& name, const std::wstring& action) {
+  const HWND window = FindMain(name);
+  if (!window) return 1;
+  WPARAM command = 0;
+  if (action == L"minimize") command = SC_MINIMIZE;
+  else if (action == L"restore") command = SC_RESTORE;
+  else if (action == L"close") command = SC_CLOSE;
+  else return 2;
+  const HWND owner = GetWindow(window, GW_OWNER);
+  PostMessageW(owner ? owner : window, WM_SYSCOMMAND, command, 0);
+  return 0;
+}
+
+int SetDecimal(const std::wstring& separator) {
+  if (!SetLocaleInfoW(LOCALE_USER_DEFAULT, LOCALE_SDECIMAL, separator.c_str())) return 1;
+  DWORD_PTR result = 0;
+  SendMessageTimeoutW(HWND_BROADCAST, WM_SETTINGCHANGE, 0, reinterpret_cast<LPARAM>(L"intl"),
+                      SMTO_ABORTIFHUNG, 2000, &result);
+  return 0;
+}
+
 int Usage() {
-  std::fputs("usage: reader window NAME | box NAME | font FACE HEIGHT CHARSET | system | crash\n",
+  std::fputs("usage: reader window NAME | box NAME | font FACE HEIGHT CHARSET | system |\n"
+      "       taskbar NAME minimize|restore|close | decimal SEP | crash\n",
              stderr);
   return 2;
 }
@@ -239,6 +267,8 @@ int main() {
   else if (command == L"font" && count == 5)
     status = ReadFont(args[2], _wtoi(args[3]), _wtoi(args[4]));
   else if (command == L"system" && count == 2) status = ReadSystem();
+  else if (command == L"taskbar" && count == 4) status = TaskBar(args[2], args[3]);
+  else if (command == L"decimal" && count == 3) status = SetDecimal(args[2]);
   else if (command == L"crash" && count == 2)
     RaiseException(EXCEPTION_ACCESS_VIOLATION, EXCEPTION_NONCONTINUABLE, 0, nullptr);
   else return Usage();

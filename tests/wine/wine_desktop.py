@@ -210,16 +210,40 @@ class WineDesktop(desktop.Desktop):
 
     def start_exe(self, exe, wait=None, env=None, name="program", args=()):
         """Starts a Windows program. With wait (the window's caption or
-        "class:NAME"), returns once its window is shown, active in X and the
-        foreground window for Wine: keys sent before that can be lost."""
+        "class:NAME"), returns once that window is shown, active in X and
+        the foreground window for Wine: keys sent before that can be lost.
+        program.window is its X window, program.reading the reader's view."""
         proc = self._spawn([WINE, exe, *args], env=self.env(**(env or {})), name=name)
         program = desktop.Program(self, proc)
         if wait:
-            program.window = self.wait_window(program, timeout=30)
+            program.window = self.x_window(program, wait)
             self.wait_active(program.window)
             program.reading = self.wait_read(wait, lambda r: r["window"]["foreground"],
                                              what="Wine to make the window the foreground")
         return program
+
+    def x_window(self, program, name, timeout=30):
+        """The X window that shows the program's window `name`: the client
+        of its process placed where Windows has the window's client area.
+        (Other windows of the process may be mapped too, such as a hidden
+        owner that X shows as a 1 x 1 window.)"""
+        def shown():
+            if program.proc.poll() is not None:
+                raise RuntimeError(f"the program ended with status {program.proc.returncode}: "
+                                   + program.stderr_text())
+            reading = self.read_window(name)
+            if not reading or not reading["window"]["visible"]:
+                return None
+            left, top, right, bottom = reading["window"]["client"]
+            for win in self.client_list():
+                pid = self.prop(win, "_NET_WM_PID")
+                if (pid and pid[0] == program.pid and self.viewable(win)
+                        and self.client_geometry(win) == (left, top, right - left, bottom - top)):
+                    program.first_geometry = self.client_geometry(win)
+                    return win
+            return None
+
+        return desktop.wait_for(shown, timeout, f"the X window of {name!r}", interval=0.05)
 
     # -- reading windows from inside the prefix --------------------------------
 
