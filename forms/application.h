@@ -50,12 +50,15 @@ class TApplication {
   void HandleException(const std::exception& error);
 
   // Runs one handler; an error that escapes it goes to HandleException.
+  // False when one did: the message then gets no further processing.
   template <class F>
-  void Guard(F&& handler) {
+  bool Guard(F&& handler) {
     try {
       std::forward<F>(handler)();
+      return true;
     } catch (const std::exception& error) {
       HandleException(error);
+      return false;
     }
   }
 

@@ -36,7 +36,8 @@ void SetDecimalSeparator(std::string_view separator);
 // LC_NUMERIC, then LANG; the first one set and not empty, else "C") without
 // touching the process's or the thread's locale, and sets it. A locale that
 // can't be loaded, or whose separator isn't exactly one character, gives ".".
-// Called at start-up and again when the user's settings change.
+// Called at start-up and again when the user's settings change. POSIX
+// only: on Windows the application reads the regional settings itself.
 void ReadDecimalSeparator();
 
 }  // namespace tempo
