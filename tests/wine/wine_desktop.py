@@ -152,8 +152,13 @@ def copy_prefix(template, target):
 class WineDesktop(desktop.Desktop):
     """A tests/e2e Desktop with a Wine prefix and one wineserver of its own."""
 
-    def __init__(self, cache_dir, reader, width=1024, height=768, settings=None):
+    def __init__(self, cache_dir, reader, width=1024, height=768, settings=None, locale=None):
+        """locale: the session's Unix locale (LC_ALL), for every Wine process
+        of it alike. Wine rewrites the user's regional settings in the
+        registry whenever a process starts with another locale than the last
+        one, so a program and a reader of different locales would fight."""
         self.cache_dir, self.reader = cache_dir, reader
+        self.locale = locale
         self.server = None
         # Xft.dpi means nothing to Wine: its pixels per inch come from its
         # registry, 96 in a fresh prefix.
@@ -177,6 +182,8 @@ class WineDesktop(desktop.Desktop):
         env = super().env()
         if getattr(self, "prefix", None):
             env.update(wine_env(self.prefix, self.home))
+        if getattr(self, "locale", None):
+            env.update(LC_ALL=self.locale, LANG=self.locale)
         env.update(extra)
         return env
 
