@@ -126,6 +126,7 @@ def _make_template(path):
 def template_prefix(cache_dir):
     """The template prefix in cache_dir, made on first use; one maker at a
     time (tests start in parallel), the others wait for it."""
+    cache_dir = os.path.abspath(cache_dir)   # Wine wants an absolute prefix
     os.makedirs(cache_dir, exist_ok=True)
     path = os.path.join(cache_dir, "wine-template")
     stamp = os.path.join(path, ".bpm-template")
@@ -157,16 +158,16 @@ class WineDesktop(desktop.Desktop):
         of it alike. Wine rewrites the user's regional settings in the
         registry whenever a process starts with another locale than the last
         one, so a program and a reader of different locales would fight."""
-        self.cache_dir, self.reader = cache_dir, reader
+        self.cache_dir, self.reader = os.path.abspath(cache_dir), os.path.abspath(reader)
         self.locale = locale
         self.server = None
         # Xft.dpi means nothing to Wine: its pixels per inch come from its
         # registry, 96 in a fresh prefix.
         super().__init__(width, height, dpi=None, accessibility=False)
         try:
-            template = template_prefix(cache_dir)
+            template = template_prefix(self.cache_dir)
             # Beside the template, so the hard links stay on one file system.
-            self.session = tempfile.mkdtemp(prefix="wine-session-", dir=cache_dir)
+            self.session = tempfile.mkdtemp(prefix="wine-session-", dir=self.cache_dir)
             self.prefix = os.path.join(self.session, "prefix")
             self.home = os.path.join(self.session, "home")
             os.makedirs(self.home)
