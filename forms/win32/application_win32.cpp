@@ -199,7 +199,10 @@ void TApplication::LoadForm(TForm& form) {
 }
 
 void TApplication::Run() {
-  ShowWindow(applicationWindow, SW_SHOWNA);
+  // Its button appears; SetWindowPos, as ShowWindow's first call might
+  // apply the starter's show state to this window of no size.
+  SetWindowPos(applicationWindow, nullptr, 0, 0, 0, 0,
+               SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_SHOWWINDOW);
   if (IsMinimizedState(native_->show))
     ShowWindow(applicationWindow, SW_SHOWMINNOACTIVE);  // the main window waits for the restore
   else if (TForm* form = MainForm())

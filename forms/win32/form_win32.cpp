@@ -158,9 +158,10 @@ void TForm::Show() {
                    SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
     }
   }
-  // SW_SHOW, not SW_SHOWNORMAL: the starter's show state is the
-  // application's to apply, never the system's to substitute here.
-  ShowWindow(window, SW_SHOW);
+  // Shown and activated through SetWindowPos rather than ShowWindow, which on
+  // its first call may put the starter's show state in place of the one it is
+  // given: that state is the application's to apply (to itself).
+  SetWindowPos(window, nullptr, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_SHOWWINDOW);
   UpdateWindow(window);
 }
 
