@@ -18,7 +18,6 @@
 
 #include "forms/application.h"
 #include "forms/application_title.h"
-#include "forms/error_text.h"
 #include "forms/form_description.h"
 #include "forms/qt/graphics_qt.h"
 #include "forms/qt/accessible.h"
@@ -165,7 +164,7 @@ void TApplication::Run() {
   QApplication::exec();
 }
 
-void TApplication::HandleException(const std::exception& error) {
+void TApplication::ShowErrorBox(const std::string& text) {
   // A press in progress would click when its release comes after the box.
   for (QWidget* widget : QApplication::allWidgets())
     if (auto* panel = dynamic_cast<PanelWidget*>(widget)) panel->CancelPress();
@@ -175,7 +174,7 @@ void TApplication::HandleException(const std::exception& error) {
   QWidget* owner = previous;
   if (!owner && MainForm()) owner = MainForm()->Window();
   QMessageBox box(QMessageBox::Critical, QString::fromStdString(title_),
-                  QString::fromStdString(ErrorBoxText(error.what())), QMessageBox::Ok, owner);
+                  QString::fromStdString(text), QMessageBox::Ok, owner);
   box.setTextFormat(Qt::PlainText);
   box.setWindowModality(Qt::ApplicationModal);
   box.exec();
