@@ -468,6 +468,20 @@ class Desktop:
     def close_window(self, window):
         self.send_client_message(window, "_NET_CLOSE_WINDOW", [X.CurrentTime, 2])
 
+    def send_keys(self, window, names, flush=True):
+        """Sends window a press and a release of each key, as X events of
+        its own (XSendEvent): they reach it wherever the keyboard focus is,
+        even while the window manager hands the focus to a dialog above it."""
+        for name in names:
+            code = self.keycode(name)
+            for kind in (protocol.event.KeyPress, protocol.event.KeyRelease):
+                window.send_event(kind(time=X.CurrentTime, root=self.root, window=window,
+                                       child=X.NONE, same_screen=1, root_x=0, root_y=0,
+                                       event_x=0, event_y=0, state=0, detail=code),
+                                  propagate=False)
+        if flush:
+            self.x.sync()
+
     def image(self, window, x=0, y=0, width=None, height=None):
         geometry = window.get_geometry()
         width = geometry.width if width is None else width
