@@ -23,6 +23,7 @@ class FloodErrorBox(e2e_case.DesktopCase):
         d.key("Return")
         desktop.wait_for(lambda: not d.viewable(box), 5, "the box to close on Return")
         d.activate(program.window)
+        key_flood.wait_idle(d)
 
     def close_and_expect_status_zero(self, program):
         self.desktop.close_window(program.window)
@@ -41,6 +42,10 @@ class FloodErrorBox(e2e_case.DesktopCase):
         if open_boxes:
             self.close_box_with_return(program, open_boxes[0])
         self.assertEqual(key_flood.boxes(d, program), [])
+        # Keys sent before the window manager has given the strip the focus
+        # back would go nowhere.
+        d.activate(program.window)
+        key_flood.wait_idle(d)
 
         for _ in range(2):
             before = self.display(program)
