@@ -21,7 +21,7 @@ def burst(d, keys):
 
 
 def flood_as_found(d, rounds=4):
-    """The flood that once left the program behind nested error boxes: 1000
+    """The flood that nested error boxes were once found with: 1000
     Space presses in one burst, 200 "a" ten times over, then Return; rounds
     times."""
     for _ in range(rounds):
@@ -52,7 +52,7 @@ def desktop_ticks(d):
     return sum(cpu_ticks(pid) for pid in pids)
 
 
-def wait_idle(d, quiet=0.3, timeout=60):
+def wait_idle(d, quiet=0.3, timeout=20):
     """Waits until nothing on the desktop has used CPU for quiet seconds:
     every key sent has been delivered and handled. The program alone is not
     enough: with a screen reader's bus listening, Qt passes each key through
