@@ -335,7 +335,8 @@ class Desktop:
         finally:
             os.close(read_end)
         os.environ["DBUS_SESSION_BUS_ADDRESS"] = self.bus_address
-        os.environ["DISPLAY"] = self.display_name
+        if self.x is not None:
+            os.environ["DISPLAY"] = self.display_name
         self._spawn(["/usr/libexec/at-spi-bus-launcher", "--launch-immediately"])
         from gi.repository import Gio, GLib
         bus = Gio.bus_get_sync(Gio.BusType.SESSION, None)
