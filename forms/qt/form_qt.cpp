@@ -14,6 +14,7 @@
 #include "forms/qt/graphics_qt.h"
 #include "forms/qt/native_window.h"
 #include "forms/qt/virtual_key.h"
+#include "forms/qt/wayland_configure.h"
 #include "forms/qt/x11.h"
 
 namespace forms {
@@ -85,6 +86,7 @@ void TForm::Show() {
   // Everything the window manager reads at mapping time is set on the
   // created, still unmapped window, so the first showing is the final one.
   window_->winId();
+  if (display::IsWayland()) AnswerConfiguresWithAFrame(*window_);
   if (x11::PlatformIsXcb()) x11::SetIdentity(*window_, Application->Title());
   const QMargins frame = x11::PlatformIsXcb() ? x11::FrameExtents(*window_) : QMargins();
   int left = Left, top = Top;  // of the outer frame

@@ -70,6 +70,29 @@ class FirstShowing(WaylandCase):
         self.assertNotIn("move", asked)
 
 
+    def test_first_frame_follows_the_map_without_the_compositors_wait(self):
+        # sway shows a window that has not answered its configure with a
+        # frame only after its 200 ms timeout; answered, it shows at once.
+        delays = []
+        for _ in range(3):
+            events = self.desktop.sway.subscribe(["window"])
+            try:
+                program = self.launch(wait=False)
+                while True:
+                    event = self.desktop.sway.next_event(events, 10)
+                    if event.get("change") == "new" and event["container"].get("pid") == program.pid:
+                        mapped = time.monotonic()
+                        break
+            finally:
+                events.close()
+            self.desktop.wait_view(program)
+            delays.append(time.monotonic() - mapped)
+            self.desktop.stop(program)
+        delays.sort()
+        self.assertLess(delays[1], 0.17, f"first frames {[round(d * 1000) for d in delays]} ms "
+                                         "after the map")
+
+
 class Strip(WaylandCase, test_strip.Strip):
     """The strip's pixels as the compositor shows them, by the X tests' rules."""
 
