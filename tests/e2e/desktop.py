@@ -262,8 +262,8 @@ class Desktop:
     def _spawn(self, argv, env=None, name=None, **kwargs):
         log = open(os.path.join(self.tmp, (name or os.path.basename(argv[0])) + ".log"), "wb")
         kwargs.setdefault("stdout", log)
-        proc = subprocess.Popen(argv, env=env or self.env(), stdin=subprocess.DEVNULL,
-                                stderr=log, **kwargs)
+        kwargs.setdefault("stdin", subprocess.DEVNULL)
+        proc = subprocess.Popen(argv, env=env or self.env(), stderr=log, **kwargs)
         proc.stderr_path = log.name
         log.close()
         self.procs.append(proc)

@@ -20,7 +20,7 @@ import desktop
 
 NOBODY = 65534
 IPC_MAGIC = b"i3-ipc"
-RUN_COMMAND, GET_TREE, SUBSCRIBE = 0, 4, 2
+RUN_COMMAND, SUBSCRIBE, GET_OUTPUTS, GET_TREE, GET_INPUTS = 0, 2, 3, 4, 100
 
 
 class Sway:
@@ -110,7 +110,10 @@ class Sway:
         return replies
 
     def outputs(self):
-        return [o for o in self.ask(3) if o.get("active")]
+        return [o for o in self.ask(GET_OUTPUTS) if o.get("active")]
+
+    def inputs(self):
+        return self.ask(GET_INPUTS)
 
     def views(self, pid=None):
         """Every mapped window (view) in the tree, with its pid."""

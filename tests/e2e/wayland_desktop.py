@@ -18,13 +18,6 @@ import sway
 POINTER = os.environ.get("BPM_E2E_POINTER", "")
 
 
-class WaylandProgram(desktop.Program):
-    @property
-    def view(self):
-        views = self.desktop.sway.views(self.pid)
-        return views[0] if views else None
-
-
 class WaylandDesktop(desktop.Desktop):
     def __init__(self, width=1024, height=768, font_dpi=None, accessibility=True):
         self.font_dpi = font_dpi
@@ -51,24 +44,13 @@ class WaylandDesktop(desktop.Desktop):
         # it, and the key a one-shot wtype sent is lost: one holds the seat
         # for the whole run, and each key is its own short wtype after it.
         self._spawn(["wtype", "-s", "3600000"], name="keyboard")
-        desktop.wait_for(lambda: any(i.get("type") == "keyboard" for i in self.sway.ask(100)),
-                         5, "the virtual keyboard on the seat")   # 100: GET_INPUTS
+        desktop.wait_for(lambda: any(i.get("type") == "keyboard" for i in self.sway.inputs()),
+                         5, "the virtual keyboard on the seat")
         if not POINTER:
             raise RuntimeError("BPM_E2E_POINTER does not name the pointer tool")
         self._pointer = self._spawn([POINTER, str(self.width), str(self.height)], name="pointer",
                                     stdin=subprocess.PIPE, stdout=subprocess.PIPE)
         self._pointer_answer("the pointer tool to start")
-
-    def _spawn(self, argv, env=None, name=None, **kwargs):
-        if "stdin" not in kwargs:
-            return super()._spawn(argv, env=env, name=name, **kwargs)
-        # The pointer tool is driven through its standard input.
-        log = open(os.path.join(self.tmp, (name or os.path.basename(argv[0])) + ".log"), "wb")
-        proc = subprocess.Popen(argv, env=env or self.env(), stderr=log, **kwargs)
-        proc.stderr_path = log.name
-        log.close()
-        self.procs.append(proc)
-        return proc
 
     def close(self):
         if self._pointer is not None:
@@ -93,7 +75,7 @@ class WaylandDesktop(desktop.Desktop):
 
     def start(self, binary, wait=True, env=None, name="program"):
         proc = self._spawn([binary], env=self.env(**(env or {})), name=name)
-        program = WaylandProgram(self, proc)
+        program = desktop.Program(self, proc)
         if wait:
             program.window = self.wait_view(program)
         return program
