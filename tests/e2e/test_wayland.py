@@ -45,7 +45,7 @@ class FirstShowing(WaylandCase):
         # The app id is the title, as the desktop entry's StartupWMClass.
         self.assertEqual(view["app_id"], e2e_case.title())
         self.assertEqual(view["name"], CAPTION)
-        self.assertIsNone(view.get("window_properties"), "not a native Wayland window")
+        self.assertEqual(view.get("shell"), "xdg_shell", "not a native Wayland window")
         self.assertEqual(program.first_geometry[2:], self.layout.client)
         # A tiling compositor floats a window of fixed size.
         self.assertEqual(view["type"], "floating_con")
