@@ -26,7 +26,6 @@
 #include "forms/qt/font_configuration.h"
 #include "forms/qt/panel_widget.h"
 #include "forms/qt/time_slice.h"
-#include "forms/qt/x11.h"
 #include "tempo/tempo_text.h"
 
 namespace forms {
