@@ -262,8 +262,8 @@ class Desktop:
     def _spawn(self, argv, env=None, name=None, **kwargs):
         log = open(os.path.join(self.tmp, (name or os.path.basename(argv[0])) + ".log"), "wb")
         kwargs.setdefault("stdout", log)
-        proc = subprocess.Popen(argv, env=env or self.env(), stdin=subprocess.DEVNULL,
-                                stderr=log, **kwargs)
+        kwargs.setdefault("stdin", subprocess.DEVNULL)
+        proc = subprocess.Popen(argv, env=env or self.env(), stderr=log, **kwargs)
         proc.stderr_path = log.name
         log.close()
         self.procs.append(proc)
@@ -335,7 +335,8 @@ class Desktop:
         finally:
             os.close(read_end)
         os.environ["DBUS_SESSION_BUS_ADDRESS"] = self.bus_address
-        os.environ["DISPLAY"] = self.display_name
+        if self.x is not None:
+            os.environ["DISPLAY"] = self.display_name
         self._spawn(["/usr/libexec/at-spi-bus-launcher", "--launch-immediately"])
         from gi.repository import Gio, GLib
         bus = Gio.bus_get_sync(Gio.BusType.SESSION, None)
