@@ -31,6 +31,7 @@ sys.path.insert(0, HERE)
 
 import desktop  # noqa: E402
 import tap_error  # noqa: E402
+import windows  # noqa: E402
 
 TAP_RUNS = [(41, 500), (40, 333), (21, 1000)]  # (presses, interval ms)
 START_TEXT = "Push space key to Start!"
@@ -275,8 +276,11 @@ def main():
     parser.add_argument("--build", default="build-bench", help="the build tree")
     parser.add_argument("--runs", type=int, default=20, help="start-up runs of each program")
     parser.add_argument("--idle", type=int, default=10, help="seconds left idle")
-    parser.add_argument("--part", choices=("all", "startup", "taps"), default="all",
-                        help="measure only a part (no summary lines then)")
+    parser.add_argument("--part", choices=("all", "startup", "taps", "windows"), default="all",
+                        help="measure only a part (no summary lines then); windows: the "
+                             "Windows program under Wine, not part of all")
+    parser.add_argument("--windows-build", default="build-bench-win",
+                        help="the Windows build tree (for --part windows)")
     args = parser.parse_args()
     if args.runs < 1 or args.idle < 1:
         parser.error("--runs and --idle must be at least 1")
@@ -287,6 +291,9 @@ def main():
         if not os.access(path, os.X_OK):
             sys.exit(f"measure.py: {path} is missing; build {args.build} first (script/bench does)")
 
+    if args.part == "windows":
+        windows.measure(args, probe, print_table, spread)
+        return
     floor = os.path.join(args.tools, "floor")
     programs = {"floor": [floor], "floor+text": [floor, "--text"], "bpmcounter": [args.program]}
     # One desktop for all: a second one in this process would find the

@@ -14,8 +14,7 @@
 //                           what the task bar does on its button: sends
 //                           WM_SYSCOMMAND to the window that owns NAME (the
 //                           button's window), or to NAME when it has no owner
-//   reader decimal SEP      sets the user's decimal separator, as the
-//                           regional settings do, and announces the change
+//   reader fpu NAME         the x87 control word of the window's thread
 //   reader crash            dies of an access violation (a crash must end
 //                           a program, not wait in a crash dialog)
 //
@@ -228,7 +227,9 @@ int ReadSystem() {
   }
   Print("{\"kind\":\"system\",\"screen\":[" + std::to_string(GetSystemMetrics(SM_CXSCREEN)) + "," +
         std::to_string(GetSystemMetrics(SM_CYSCREEN)) + "],\"dpi\":" + std::to_string(dpi) +
-        ",\"separator\":" + Quoted(separator) + ",\"ansi_code_page\":" +
+        ",\"separator\":" + Quoted(separator) + ",\"thread_locale\":" +
+        std::to_string(GetThreadLocale()) + ",\"user_locale\":" +
+        std::to_string(GetUserDefaultLCID()) + ",\"ansi_code_page\":" +
         std::to_string(GetACP()) + ",\"colours\":" + colours + "]}");
   return 0;
 }
@@ -246,17 +247,31 @@ int TaskBar(const std::wstring& name, const std::wstring& action) {
   return 0;
 }
 
-int SetDecimal(const std::wstring& separator) {
-  if (!SetLocaleInfoW(LOCALE_USER_DEFAULT, LOCALE_SDECIMAL, separator.c_str())) return 1;
-  DWORD_PTR result = 0;
-  SendMessageTimeoutW(HWND_BROADCAST, WM_SETTINGCHANGE, 0, reinterpret_cast<LPARAM>(L"intl"),
-                      SMTO_ABORTIFHUNG, 2000, &result);
+// The x87 control word of the thread that owns the window, as a debugger
+// reads it: the thread stopped for a moment, its floating-point context read.
+int ReadFpu(const std::wstring& name) {
+  const HWND window = FindMain(name);
+  if (!window) return 1;
+  const DWORD id = GetWindowThreadProcessId(window, nullptr);
+  const HANDLE thread = OpenThread(THREAD_GET_CONTEXT | THREAD_SUSPEND_RESUME, FALSE, id);
+  if (!thread) return 1;
+  CONTEXT context{};
+  context.ContextFlags = CONTEXT_FLOATING_POINT;
+  bool read = false;
+  if (SuspendThread(thread) != static_cast<DWORD>(-1)) {
+    read = GetThreadContext(thread, &context);
+    ResumeThread(thread);
+  }
+  CloseHandle(thread);
+  if (!read) return 1;
+  Print("{\"kind\":\"fpu\",\"control_word\":" + std::to_string(context.FltSave.ControlWord) +
+        ",\"mxcsr\":" + std::to_string(context.MxCsr) + "}");
   return 0;
 }
 
 int Usage() {
   std::fputs("usage: reader window NAME | box NAME | font FACE HEIGHT CHARSET | system |\n"
-      "       taskbar NAME minimize|restore|close | decimal SEP | crash\n",
+      "       taskbar NAME minimize|restore|close | fpu NAME | crash\n",
              stderr);
   return 2;
 }
@@ -276,7 +291,7 @@ int main() {
     status = ReadFont(args[2], _wtoi(args[3]), _wtoi(args[4]));
   else if (command == L"system" && count == 2) status = ReadSystem();
   else if (command == L"taskbar" && count == 4) status = TaskBar(args[2], args[3]);
-  else if (command == L"decimal" && count == 3) status = SetDecimal(args[2]);
+  else if (command == L"fpu" && count == 3) status = ReadFpu(args[2]);
   else if (command == L"crash" && count == 2)
     RaiseException(EXCEPTION_ACCESS_VIOLATION, EXCEPTION_NONCONTINUABLE, 0, nullptr);
   else return Usage();

@@ -1,7 +1,8 @@
 """The first showing of the Windows program: the client area by the scaling
 rule with the fonts this Wine has, centred on the screen by its outer size
 before it is shown, the caption, a fixed frame without maximise, the panels
-in place, and the task-bar window that shows the title."""
+in place, the task-bar window that shows the title, and the floating-point
+setting its thread runs with."""
 
 import os
 
@@ -10,6 +11,9 @@ from wine_case import CAPTION, START_TEXT, in_client, strip_panels, title_for
 
 PGOTHIC = "ＭＳ Ｐゴシック"
 SHIFTJIS_CHARSET = 128
+# The x87 control word's defined bits: exception masks, precision, rounding,
+# infinity control (bits 6, 7 and 13-15 are reserved).
+X87_DEFINED = 0x1F3F
 
 
 def mul_div(number, numerator, denominator):
@@ -95,6 +99,18 @@ class FirstShowing(wine_case.WineCase):
         self.assertEqual(self.desktop.prop(owner_window, "_NET_WM_PID"), [program.pid])
         self.desktop.image(program.window).save_png(
             os.path.join(wine_case.out_dir(), f"first_showing_{self.system['dpi']}dpi.png"))
+
+    def test_x87_extended_precision(self):
+        # Read as a debugger reads it: 64-bit significand, round to nearest,
+        # zero-divide, overflow and invalid operation raising, the others
+        # masked. The display can't show the precision itself: tempos of
+        # whole-millisecond taps lie at least 1e-8 from a rounding tie, far
+        # beyond the 1e-16 by which 53 and 64 bits differ.
+        self.launch()
+        fpu = self.desktop.read("fpu", self.window_name)
+        self.assertTrue(fpu, "the reader could not read the thread's context")
+        word = fpu[0]["control_word"]
+        self.assertEqual(word & X87_DEFINED, 0x1332, f"control word 0x{word:04x}")
 
 
 if __name__ == "__main__":

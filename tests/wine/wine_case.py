@@ -42,7 +42,8 @@ def shared_desktop():
     if _desktop is None:
         _desktop = wine_desktop.WineDesktop(os.environ["BPM_WINE_CACHE"],
                                             os.environ["BPM_WINE_READER"], *_screen,
-                                            settings=_settings)
+                                            settings=_settings,
+                                            locale=os.environ.get("BPM_WINE_LOCALE"))
     return _desktop
 
 
@@ -167,7 +168,8 @@ def dpi_settings(dpi):
 def main(screen=(1024, 768), settings=None):
     """Runs the test file's cases on one Wine desktop of that screen size,
     with the registry settings (text of a .reg file) imported.
-    BPM_E2E_SCREEN=WxH and BPM_WINE_DPI=N override."""
+    BPM_E2E_SCREEN=WxH and BPM_WINE_DPI=N override; BPM_WINE_LOCALE names
+    the session's locale (LC_ALL of every Wine process)."""
     global _exe, _screen, _settings
     if os.environ.get("BPM_E2E_SCREEN"):
         screen = tuple(int(v) for v in os.environ["BPM_E2E_SCREEN"].split("x"))

@@ -126,6 +126,7 @@ def _make_template(path):
 def template_prefix(cache_dir):
     """The template prefix in cache_dir, made on first use; one maker at a
     time (tests start in parallel), the others wait for it."""
+    cache_dir = os.path.abspath(cache_dir)   # Wine wants an absolute prefix
     os.makedirs(cache_dir, exist_ok=True)
     path = os.path.join(cache_dir, "wine-template")
     stamp = os.path.join(path, ".bpm-template")
@@ -152,16 +153,21 @@ def copy_prefix(template, target):
 class WineDesktop(desktop.Desktop):
     """A tests/e2e Desktop with a Wine prefix and one wineserver of its own."""
 
-    def __init__(self, cache_dir, reader, width=1024, height=768, settings=None):
-        self.cache_dir, self.reader = cache_dir, reader
+    def __init__(self, cache_dir, reader, width=1024, height=768, settings=None, locale=None):
+        """locale: the session's Unix locale (LC_ALL), for every Wine process
+        of it alike. Wine rewrites the user's regional settings in the
+        registry whenever a process starts with another locale than the last
+        one, so a program and a reader of different locales would fight."""
+        self.cache_dir, self.reader = os.path.abspath(cache_dir), os.path.abspath(reader)
+        self.locale = locale
         self.server = None
         # Xft.dpi means nothing to Wine: its pixels per inch come from its
         # registry, 96 in a fresh prefix.
         super().__init__(width, height, dpi=None, accessibility=False)
         try:
-            template = template_prefix(cache_dir)
+            template = template_prefix(self.cache_dir)
             # Beside the template, so the hard links stay on one file system.
-            self.session = tempfile.mkdtemp(prefix="wine-session-", dir=cache_dir)
+            self.session = tempfile.mkdtemp(prefix="wine-session-", dir=self.cache_dir)
             self.prefix = os.path.join(self.session, "prefix")
             self.home = os.path.join(self.session, "home")
             os.makedirs(self.home)
@@ -177,6 +183,8 @@ class WineDesktop(desktop.Desktop):
         env = super().env()
         if getattr(self, "prefix", None):
             env.update(wine_env(self.prefix, self.home))
+        if getattr(self, "locale", None):
+            env.update(LC_ALL=self.locale, LANG=self.locale)
         env.update(extra)
         return env
 

@@ -1,0 +1,72 @@
+"""The Windows program against its floor, under the same Wine: start-up to
+the first complete paint and peak memory, runs alternated, and the .exe's
+size. The floor (tests/wine/floor.cpp) is a minimal Win32 window of the
+same size, style and place drawing the same line of text in the same font.
+
+Each run starts `wine64 program.exe` in one prefix with its wineserver and
+Wine's services already running, as a user's second start would; the probe
+times it from exec to the first picture that matches the settled one.
+"""
+
+import os
+import statistics
+import sys
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, os.path.join(HERE, "..", "tests", "wine"))
+
+import wine_desktop  # noqa: E402
+
+MIB = 1024 * 1024
+
+
+def measure(args, probe, print_table, spread):
+    """Runs and prints the comparison; returns (start-up ratio, memory ratio)."""
+    win = args.windows_build
+    exe = os.path.join(win, "app", "bpmcounter.exe")
+    floor = os.path.join(win, "tests", "wine", "wine_floor.exe")
+    reader = os.path.join(win, "tests", "wine", "wine_reader.exe")
+    programs = {"floor": [wine_desktop.WINE, floor], "bpmcounter": [wine_desktop.WINE, exe]}
+    samples = {name: [] for name in programs}
+    with wine_desktop.WineDesktop(win, reader) as desk:
+        env = desk.env()
+        # Wine's services start with the first program of a prefix: not part
+        # of either program's start.
+        desk.wine([reader, "system"])
+        pictures = {}
+        for name, command in programs.items():
+            pictures[name] = os.path.join(desk.tmp, name + ".ppm")
+            probe(args.tools, "--reference", pictures[name], command, env)
+        for _ in range(args.runs):
+            for name, command in programs.items():
+                samples[name].append(probe(args.tools, "--expect", pictures[name], command, env))
+
+    def ratio(key):
+        return statistics.median(float(p[key]) / float(f[key])
+                                 for f, p in zip(samples["floor"], samples["bpmcounter"]))
+
+    rows = []
+    for name in programs:
+        ms = [float(s["paint_ms"]) for s in samples[name]]
+        kib = [int(s["hwm_kib"]) for s in samples[name]]
+        rows.append([name] + [f"{v:.1f}" for v in spread(ms)]
+                    + [f"{v / 1024:.2f}" for v in spread(kib)] + [str(len(ms))])
+    startup, memory = ratio("paint_ms"), ratio("hwm_kib")
+    print_table("Windows program under Wine: exec to first complete paint (ms) and peak "
+                "resident memory (VmHWM, MiB), runs alternated",
+                ["", "min ms", "median ms", "max ms", "min MiB", "median MiB", "max MiB",
+                 "runs"], rows)
+    size = os.path.getsize(exe)
+    floor_size = os.path.getsize(floor)
+    print_table("Windows program: median run-by-run ratio to the floor, and file size",
+                ["", "floor", "bpmcounter", "ratio", "target"],
+                [["start-up", f"{statistics.median(float(s['paint_ms']) for s in samples['floor']):.1f} ms",
+                  f"{statistics.median(float(s['paint_ms']) for s in samples['bpmcounter']):.1f} ms",
+                  f"{startup:.3f}", "<= 1.05"],
+                 ["peak memory", f"{statistics.median(int(s['hwm_kib']) for s in samples['floor']) / 1024:.2f} MiB",
+                  f"{statistics.median(int(s['hwm_kib']) for s in samples['bpmcounter']) / 1024:.2f} MiB",
+                  f"{memory:.3f}", "<= 1.05"],
+                 ["file size", f"{floor_size / MIB:.3f} MiB", f"{size / MIB:.3f} MiB",
+                  "", "bpmcounter < 1 MiB"]])
+    print(f"  {exe}: {size} bytes\n")
+    return startup, memory
