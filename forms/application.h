@@ -46,13 +46,19 @@ class TApplication {
   TForm* MainForm() const { return forms_.empty() ? nullptr : forms_.front().get(); }
 
   // The general error report: cancels any pressed mouse button, then shows
-  // the message in a modal box captioned with the title, and returns.
+  // the message in a modal box captioned with the title, and returns once it
+  // is answered. One box at a time: while it is open the program's windows
+  // take no input (Guard runs no handler), so no second error can arise, and
+  // a call meanwhile returns at once.
   void HandleException(const std::exception& error);
 
   // Runs one handler; an error that escapes it goes to HandleException.
-  // False when one did: the message then gets no further processing.
+  // While the error box is open it runs none: the input came to a window
+  // that the box disables, whichever way it arrived. False when an error
+  // escaped: the message then gets no further processing.
   template <class F>
   bool Guard(F&& handler) {
+    if (reporting_) return true;
     try {
       std::forward<F>(handler)();
       return true;
@@ -64,11 +70,14 @@ class TApplication {
 
  private:
   void LoadForm(TForm& form);
+  // The box itself; returns when it is answered.
+  void ShowErrorBox(const std::string& text);
 
   struct Native;
   std::unique_ptr<Native> native_;
   std::string title_;
   std::vector<std::unique_ptr<TForm>> forms_;
+  bool reporting_ = false;
 };
 
 extern TApplication* Application;

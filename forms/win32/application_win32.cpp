@@ -8,7 +8,6 @@
 
 #include "forms/application.h"
 #include "forms/application_title.h"
-#include "forms/error_text.h"
 #include "forms/form_description.h"
 #include "forms/win32/application_win32.h"
 #include "forms/win32/decimal_separator_win32.h"
@@ -146,7 +145,6 @@ void MinimizeApplication() {
 
 struct TApplication::Native {
   int show = SW_SHOWNORMAL;
-  bool reporting = false;  // an error box is open
 };
 
 TApplication::TApplication(int&, char**) : native_(std::make_unique<Native>()) {
@@ -214,21 +212,20 @@ void TApplication::Run() {
   }
 }
 
-void TApplication::HandleException(const std::exception& error) {
-  // The box's owner chain is disabled while it is open, so no message of
-  // the program's can raise another error; the guard makes sure of it.
-  if (native_->reporting) return;
-  native_->reporting = true;
+void TApplication::ShowErrorBox(const std::string& text) {
+  // Loaded again before the error is handled: the handler may have run code
+  // (a DLL's) that changed it.
   win32::LoadControlWord();
   if (HWND capture = GetCapture()) SendMessageW(capture, WM_CANCELMODE, 0, 0);
   const HWND previous = GetActiveWindow();
+  // MessageBoxW disables only its owner, the application window; the main
+  // window is disabled here, so no input reaches a handler meanwhile.
   const std::vector<HWND> disabled = DisableOtherWindows(applicationWindow);
   // The wide box: the Japanese text shows whatever the ANSI code page is.
-  MessageBoxW(applicationWindow, win32::Wide(ErrorBoxText(error.what())).c_str(),
-              win32::Wide(title_).c_str(), MB_OK | MB_ICONSTOP);
+  MessageBoxW(applicationWindow, win32::Wide(text).c_str(), win32::Wide(title_).c_str(),
+              MB_OK | MB_ICONSTOP);
   for (HWND window : disabled) EnableWindow(window, TRUE);
   if (previous && IsWindow(previous)) SetActiveWindow(previous);
-  native_->reporting = false;
 }
 
 }  // namespace forms
