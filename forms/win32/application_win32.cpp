@@ -13,6 +13,7 @@
 #include "forms/win32/decimal_separator_win32.h"
 #include "forms/win32/native_window.h"
 #include "forms/win32/wide.h"
+#include "forms/win32/window_failure.h"
 #include "forms/win32/x87.h"
 // After the forms headers: wingdi.h defines the charset names as macros.
 #include <windows.h>
@@ -172,7 +173,7 @@ TApplication::TApplication(int&, char**) : native_(std::make_unique<Native>()) {
       WS_POPUP | WS_CAPTION | WS_CLIPSIBLINGS | WS_SYSMENU | WS_MINIMIZEBOX,
       GetSystemMetrics(SM_CXSCREEN) / 2, GetSystemMetrics(SM_CYSCREEN) / 2, 0, 0, nullptr, nullptr,
       instance, nullptr);
-  if (!applicationWindow) std::exit(1);
+  if (!applicationWindow) win32::FailWindow("the application window");
 }
 
 TApplication::~TApplication() {
