@@ -5,7 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <future>
 #include <string>
+#include <vector>
 
 #include "forms/application.h"
 #include "forms/mul_div.h"
@@ -165,6 +168,69 @@ TEST_F(MainWindow, ASettingsChangeGoesBackToTheUsersLocale) {
   ASSERT_TRUE(SetThreadLocale(MAKELCID(MAKELANGID(other, SUBLANG_DEFAULT), SORT_DEFAULT)));
   SendMessageW(forms::win32::ApplicationWindow(), WM_SETTINGCHANGE, 0, 0);
   EXPECT_EQ(GetThreadLocale(), user);
+}
+
+// What a Windows tool sees of the error box while it is open, then OK.
+struct BoxSeen {
+  bool found = false;
+  std::string caption;
+  std::vector<std::string> texts;  // of the box's child windows
+  bool mainEnabled = true;
+};
+
+BoxSeen AnswerTheBox() {
+  BoxSeen seen;
+  for (int i = 0; i < 500 && !seen.found; ++i) {
+    EnumThreadWindows(
+        GetWindowThreadProcessId(FormWindow(), nullptr),
+        [](HWND window, LPARAM data) -> BOOL {
+          wchar_t name[16] = {};
+          GetClassNameW(window, name, 16);
+          if (std::wstring(name) != L"#32770" || !IsWindowVisible(window)) return TRUE;
+          auto& seen = *reinterpret_cast<BoxSeen*>(data);
+          seen.found = true;
+          seen.caption = Text(window);
+          EnumChildWindows(
+              window,
+              [](HWND child, LPARAM texts) -> BOOL {
+                reinterpret_cast<std::vector<std::string>*>(texts)->push_back(Text(child));
+                return TRUE;
+              },
+              reinterpret_cast<LPARAM>(&seen.texts));
+          seen.mainEnabled = IsWindowEnabled(FormWindow()) != FALSE;
+          PostMessageW(window, WM_COMMAND, IDOK, 0);
+          return FALSE;
+        },
+        reinterpret_cast<LPARAM>(&seen));
+    if (!seen.found) Sleep(10);
+  }
+  return seen;
+}
+
+TEST_F(MainWindow, ATapInTheFirstTapsTickShowsTheErrorBoxAndGoesOn) {
+  std::future<BoxSeen> box = std::async(std::launch::async, AnswerTheBox);
+  // Two key-downs with no tick between them; in a later tick the second
+  // only counts, and the display shows a tempo.
+  for (int attempt = 0; attempt < 50; ++attempt) {
+    ClickReset();
+    Press(WM_KEYDOWN, VK_SPACE);
+    Press(WM_KEYDOWN, VK_SPACE);
+    if (Display() == "Count Start!") break;
+  }
+  const BoxSeen seen = box.get();
+  ASSERT_TRUE(seen.found) << "no error box";
+  EXPECT_EQ(seen.caption, "Unit1_win32_test");
+  EXPECT_NE(std::find(seen.texts.begin(), seen.texts.end(),
+                      "0 \xE3\x81\xAB\xE3\x82\x88\xE3\x82\x8B\xE6\xB5\xAE\xE5\x8B\x95\xE5\xB0\x8F"
+                      "\xE6\x95\xB0\xE7\x82\xB9\xE6\x95\xB0\xE9\x99\xA4\xE7\xAE\x97."),
+            seen.texts.end());
+  EXPECT_FALSE(seen.mainEnabled) << "the main window took input while the box was open";
+  // Afterwards: enabled again, the display as the first tap left it.
+  EXPECT_TRUE(IsWindowEnabled(FormWindow()));
+  EXPECT_EQ(Display(), "Count Start!");
+  Sleep(20);
+  Press(WM_KEYDOWN, VK_SPACE);
+  EXPECT_NE(Display().find(" bpm"), std::string::npos);
 }
 
 TEST(StartUp, LoadsTheControlWord) {

@@ -13,6 +13,7 @@
 #include "forms/win32/decimal_separator_win32.h"
 #include "forms/win32/native_window.h"
 #include "forms/win32/wide.h"
+#include "forms/win32/window_failure.h"
 #include "forms/win32/x87.h"
 // After the forms headers: wingdi.h defines the charset names as macros.
 #include <windows.h>
@@ -172,7 +173,7 @@ TApplication::TApplication(int&, char**) : native_(std::make_unique<Native>()) {
       WS_POPUP | WS_CAPTION | WS_CLIPSIBLINGS | WS_SYSMENU | WS_MINIMIZEBOX,
       GetSystemMetrics(SM_CXSCREEN) / 2, GetSystemMetrics(SM_CYSCREEN) / 2, 0, 0, nullptr, nullptr,
       instance, nullptr);
-  if (!applicationWindow) std::exit(1);
+  if (!applicationWindow) win32::FailWindow("the application window");
 }
 
 TApplication::~TApplication() {
@@ -213,11 +214,13 @@ void TApplication::Run() {
 }
 
 void TApplication::ShowErrorBox(const std::string& text) {
-  // HandleException opens one box at a time; while it is open the box's
-  // owner chain is disabled, so no message of the program's raises another.
+  // Loaded again before the error is handled: the handler may have run code
+  // (a DLL's) that changed it.
   win32::LoadControlWord();
   if (HWND capture = GetCapture()) SendMessageW(capture, WM_CANCELMODE, 0, 0);
   const HWND previous = GetActiveWindow();
+  // MessageBoxW disables only its owner, the application window; the main
+  // window is disabled here, so no input reaches a handler meanwhile.
   const std::vector<HWND> disabled = DisableOtherWindows(applicationWindow);
   // The wide box: the Japanese text shows whatever the ANSI code page is.
   MessageBoxW(applicationWindow, win32::Wide(text).c_str(), win32::Wide(title_).c_str(),

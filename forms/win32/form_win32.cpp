@@ -7,6 +7,7 @@
 #include "forms/win32/graphics_win32.h"
 #include "forms/win32/native_window.h"
 #include "forms/win32/wide.h"
+#include "forms/win32/window_failure.h"
 // After the forms headers: wingdi.h defines the charset names as macros.
 #include <windows.h>
 
@@ -136,9 +137,10 @@ void TForm::CreateWindowHandle() {
   RECT outer{0, 0, ClientWidth, ClientHeight};
   AdjustWindowRectEx(&outer, style, FALSE, 0);
   window_ = new native::Window(*this);
-  CreateWindowExW(0, className.c_str(), win32::Wide(Caption).c_str(), style, Left, Top,
-                  outer.right - outer.left, outer.bottom - outer.top, win32::ApplicationWindow(),
-                  nullptr, instance, window_);
+  if (!CreateWindowExW(0, className.c_str(), win32::Wide(Caption).c_str(), style, Left, Top,
+                       outer.right - outer.left, outer.bottom - outer.top,
+                       win32::ApplicationWindow(), nullptr, instance, window_))
+    win32::FailWindow("the main window");
   for (const auto& child : Controls())
     if (auto* panel = dynamic_cast<TPanel*>(child.get())) panel->CreateWindowHandle();
 }

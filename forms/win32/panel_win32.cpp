@@ -7,6 +7,7 @@
 #include "forms/win32/graphics_win32.h"
 #include "forms/win32/native_window.h"
 #include "forms/win32/wide.h"
+#include "forms/win32/window_failure.h"
 // After the forms headers: wingdi.h defines the charset names as macros.
 #include <windows.h>
 
@@ -144,9 +145,10 @@ void TPanel::CreateWindowHandle() {
   window_ = new native::Window(*this);
   window_->font = win32::CreateFontFor(EffectiveFont());
   const HWND parent = Parent() && Parent()->Window() ? Parent()->Window()->handle : nullptr;
-  CreateWindowExW(0, kClassName, win32::Wide(caption_).c_str(),
-                  WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN, Left, Top, Width,
-                  Height, parent, nullptr, instance, window_);
+  if (!CreateWindowExW(0, kClassName, win32::Wide(caption_).c_str(),
+                       WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN, Left, Top, Width,
+                       Height, parent, nullptr, instance, window_))
+    win32::FailWindow("a panel");
   for (const auto& child : Controls())
     if (auto* panel = dynamic_cast<TPanel*>(child.get())) panel->CreateWindowHandle();
 }

@@ -22,4 +22,5 @@ std::string Utf8(std::wstring_view wide) {
   return utf8;
 }
 
+
 }  // namespace forms::win32
