@@ -132,20 +132,32 @@ Extended Extended::FromInt32(std::int32_t value) {
   return FromParts(value < 0, magnitude, 0);
 }
 
-Extended Extended::FromLongDouble(long double value) {
+template <class Float>
+Extended Extended::FromBinary(Float value) {
   const bool negative = std::signbit(value);
   if (value == 0) return Zero(negative);
   int exponent = 0;
   // frexp gives [0.5, 1) for subnormals too; scaling by 2^64 is exact, and
   // so is the split into 64 whole bits and what a wider format has below.
-  const long double scaled = std::ldexp(std::frexp(std::fabs(value), &exponent), kSignificandBits);
+  const Float scaled = std::ldexp(std::frexp(std::fabs(value), &exponent), kSignificandBits);
   const auto whole = static_cast<std::uint64_t>(scaled);
-  const long double rest = scaled - static_cast<long double>(whole);
-  const Tail tail = rest == 0      ? Tail::Zero
-                    : rest < 0.5L  ? Tail::BelowHalf
-                    : rest == 0.5L ? Tail::Half
-                                   : Tail::AboveHalf;
+  const Float rest = scaled - static_cast<Float>(whole);
+  const Tail tail = rest == 0               ? Tail::Zero
+                    : rest < Float{0.5}     ? Tail::BelowHalf
+                    : rest == Float{0.5}    ? Tail::Half
+                                            : Tail::AboveHalf;
   return Rounded(negative, whole, exponent - kSignificandBits, tail);
+}
+
+Extended Extended::FromLongDouble(long double value) {
+  // A long double that is a double goes through double's functions: a
+  // compiler told so by a flag (-mlong-double-64) still has a C library whose
+  // long double functions expect the wider type.
+  if constexpr (std::numeric_limits<long double>::digits == std::numeric_limits<double>::digits) {
+    return FromBinary(static_cast<double>(value));
+  } else {
+    return FromBinary(value);
+  }
 }
 
 long double Extended::ToLongDouble() const {

@@ -78,6 +78,8 @@ class Extended {
   // * 2^exponent, significand with its top bit set, to the format.
   static Extended Rounded(bool negative, std::uint64_t significand, int exponent, Tail tail);
   static Extended Zero(bool negative);
+  template <class Float>
+  static Extended FromBinary(Float value);
 
   bool negative_ = false;
   std::uint64_t significand_ = 0;

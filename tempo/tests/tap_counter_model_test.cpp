@@ -7,6 +7,7 @@
 
 #include "tempo/tempo_text.h"
 #include "exact_model.h"
+#include "tap_sessions.h"
 
 namespace tempo {
 namespace {
@@ -41,6 +42,28 @@ TEST(TapCounter, ShowsTheModelTempoAfterEveryTap) {
       ASSERT_EQ(counter.StartTime, start);
     }
   }
+}
+
+// The seeded sessions whose texts the other builds compare with this one's.
+TEST(TapCounter, ShowsTheModelTempoInTheComparedSessions) {
+  SetDecimalSeparator(".");
+  long checked = 0;
+  sessions::RunSessions(3000, [&](int session, TapCounter& counter, std::uint32_t now) {
+    const std::string before = counter.DisplayText();
+    try {
+      counter.Tap(now);
+    } catch (const EZeroDivide&) {
+      EXPECT_EQ(now, counter.StartTime) << "session " << session;
+      EXPECT_EQ(counter.DisplayText(), before) << "session " << session;
+      return;
+    }
+    if (counter.BeatCount <= 0) return;
+    const auto elapsed = static_cast<std::int32_t>(now - counter.StartTime);
+    const long double tempo = model::ToLongDouble(model::BeatTempo(elapsed, counter.BeatCount));
+    ++checked;
+    ASSERT_EQ(counter.DisplayText(), model::TempoText(tempo, ".")) << "session " << session;
+  });
+  EXPECT_GT(checked, 50'000);
 }
 
 }  // namespace

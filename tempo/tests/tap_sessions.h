@@ -14,34 +14,47 @@
 
 namespace sessions {
 
+// std::uniform_int_distribution may draw differently with another word size
+// (libstdc++ does on i386), so the sessions use this one everywhere.
+class Random {
+ public:
+  // Any value in [low, high]; the slight bias of the remainder doesn't matter here.
+  std::uint64_t In(std::uint64_t low, std::uint64_t high) { return low + engine_() % (high - low + 1); }
+
+ private:
+  std::mt19937_64 engine_{0x5E55'10A5};
+};
+
 template <class Tap>
 void RunSessions(int count, Tap&& tap) {
-  std::mt19937_64 random(0x5E55'10A5);
-  std::uniform_int_distribution<std::uint32_t> any_tick;
-  std::uniform_int_distribution<int> taps(2, 40), shape(0, 5), coin(0, 19);
-  std::uniform_int_distribution<std::uint32_t> steady(250, 1500), jitter(0, 40), sloppy(0, 4000),
-      pause(1, 1u << 30);
-  std::uniform_int_distribution<std::int32_t> huge_count(1'000, std::numeric_limits<std::int32_t>::max() - 50);
+  Random random;
+  const auto tick = [&](std::uint64_t low, std::uint64_t high) {
+    return static_cast<std::uint32_t>(random.In(low, high));
+  };
+  const auto coin = [&] { return random.In(0, 19) == 0; };
   for (int session = 0; session < count; ++session) {
     tempo::TapCounter counter;
     counter.Reset();
-    std::uint32_t now = any_tick(random);
-    const int kind = shape(random);
-    const std::uint32_t beat = steady(random);
-    const int n = taps(random);
-    for (int i = 0; i < n; ++i) {
+    std::uint32_t now = tick(0, 0xFFFF'FFFF);
+    const auto kind = random.In(0, 5);
+    const std::uint32_t beat = tick(250, 1500);
+    const auto n = random.In(2, 40);
+    for (std::uint64_t i = 0; i < n; ++i) {
       if (i > 0) {
         switch (kind) {
           case 0: now += beat; break;
-          case 1: now += beat + jitter(random); break;
-          case 2: now += coin(random) == 0 ? 0 : sloppy(random); break;  // two in one tick too
-          case 3: now += coin(random) == 0 ? pause(random) : beat; break;
+          case 1: now += beat + tick(0, 40); break;
+          case 2: now += coin() ? 0 : tick(0, 4000); break;  // two in one tick too
+          case 3: now += coin() ? tick(1, 1u << 30) : beat; break;
           case 4:
-            if (coin(random) == 0) counter.Reset();
-            now += beat + jitter(random);
+            if (coin()) counter.Reset();
+            now += beat + tick(0, 40);
             break;
           default:
-            if (i == 1) counter.BeatCount = huge_count(random);
+            if (i == 1) {
+              counter.BeatCount = static_cast<std::int32_t>(
+                  random.In(1'000, std::numeric_limits<std::int32_t>::max() - 50));
+            }
             now += beat;
             break;
         }
