@@ -60,16 +60,16 @@ int main() {
       sink += counter.DisplayText().size();
     }));
   }
+  const std::string text = tempo::FormatTempo(tempo);
   std::printf("Tempo core (median of %d batches of %d calls)\n", kBatches, kCallsPerBatch);
-  std::printf("  FormatTempo(%s), software extended type: %8.1f ns\n",
-              tempo::FormatTempo(tempo).c_str(), Median(software));
+  std::printf("  %-50s %8.1f ns\n", ("FormatTempo -> \"" + text + "\", software type").c_str(),
+              Median(software));
   if constexpr (tempo::kLongDoubleIsX87) {
-    std::printf("  the same text in x87 long double:                   %8.1f ns\n", Median(x87));
-    std::printf("  ratio software / x87: %.2f (target <= 1.5)\n", Median(software) / Median(x87));
+    std::printf("  %-50s %8.1f ns\n", "the same text in the x87's long double", Median(x87));
+    std::printf("  %-50s %8.2f (target <= 1.5)\n", "ratio software / x87", Median(software) / Median(x87));
   } else {
     std::printf("  (no x87 long double here to compare with)\n");
   }
-  std::printf("  Tap, steady taps near 120 bpm:                      %8.1f ns (target far below 1 ms)\n",
-              Median(tap));
+  std::printf("  %-50s %8.1f ns (target far below 1 ms)\n", "Tap, steady taps near 120 bpm", Median(tap));
   return sink == 0 ? 1 : 0;
 }

@@ -37,7 +37,7 @@ inline constexpr bool kLongDoubleIsX87 = std::numeric_limits<long double>::radix
 // There are no infinities and no NaNs.
 //   Extended::FromInt32(1100) / Extended::FromInt32(2)  -> 550 exactly
 //   Extended::FromInt32(1) / Extended::FromInt32(10)    -> 0xCCCCCCCCCCCCCCCD * 2^-67
-//   Extended::FromParts(false, 3, 16319) * Extended::FromInt32(2^30) -> throws EOverflow
+//   Extended::FromParts(false, 1, 16383) * Extended::FromInt32(2)  -> throws EOverflow
 class Extended {
  public:
   // Positive zero.
@@ -49,8 +49,9 @@ class Extended {
 
   static Extended FromInt32(std::int32_t value);
 
-  // Precondition: `value` is finite. Exact where kLongDoubleIsX87; a long
-  // double with a wider significand (IEEE quadruple) is rounded like a result.
+  // Precondition: `value` is finite. Exact where kLongDoubleIsX87 or long
+  // double is a double; a wider one (IEEE quadruple, as on AArch64 Linux) is
+  // rounded like a result, so its largest values throw EOverflow.
   static Extended FromLongDouble(long double value);
 
   // Exact; only where kLongDoubleIsX87.

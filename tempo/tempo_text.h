@@ -28,7 +28,8 @@ std::string FormatTempo(const Extended& value);
 // The same for a long double, which must be finite (infinity and NaN throw
 // std::domain_error). Where long double is the x87 type the value is taken
 // exactly; elsewhere it is first rounded to the nearest extended value,
-// which changes nothing for a 53-bit double.
+// which changes nothing for a 53-bit double (a quadruple-precision long
+// double beyond the largest extended value throws EOverflow).
 std::string FormatTempo(long double value);
 
 // The decimal separator in force for the whole process: one character (one

@@ -138,8 +138,12 @@ TEST(ExtendedLongDouble, AnotherFormatIsTakenAtItsValue) {
   const Extended tenth = Extended::FromLongDouble(0.1L);
   if (std::numeric_limits<long double>::digits == 53) {
     ExpectParts(tenth, false, 0xCCCCCCCCCCCCD000, -67);
+    ExpectParts(Extended::FromLongDouble(std::numeric_limits<long double>::denorm_min()), false, kTop,
+                -1074 - 63);
   } else {
     ExpectParts(tenth, false, 0xCCCCCCCCCCCCCCCD, -67);
+    // the largest quadruple rounds up to 2^16384, past the largest extended value
+    EXPECT_THROW(Extended::FromLongDouble(std::numeric_limits<long double>::max()), EOverflow);
   }
   EXPECT_THROW(tenth.ToLongDouble(), std::logic_error);
 }

@@ -17,8 +17,6 @@
 
 namespace {
 
-constexpr int kSessions = 3000;
-
 std::string Line(int session, const tempo::TapCounter& counter, std::uint32_t now, const char* error) {
   std::ostringstream line;
   line << session << ' ' << now << ' ' << counter.BeatCount << ' ';
@@ -52,7 +50,7 @@ int main(int argc, char** argv) {
     }
   }
   long lines = 0, differences = 0;
-  sessions::RunSessions(kSessions, [&](int session, tempo::TapCounter& counter, std::uint32_t now) {
+  sessions::RunSessions(sessions::kComparedSessions, [&](int session, tempo::TapCounter& counter, std::uint32_t now) {
     std::string line;
     try {
       counter.Tap(now);

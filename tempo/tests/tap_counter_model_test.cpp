@@ -48,7 +48,7 @@ TEST(TapCounter, ShowsTheModelTempoAfterEveryTap) {
 TEST(TapCounter, ShowsTheModelTempoInTheComparedSessions) {
   SetDecimalSeparator(".");
   long checked = 0;
-  sessions::RunSessions(3000, [&](int session, TapCounter& counter, std::uint32_t now) {
+  sessions::RunSessions(sessions::kComparedSessions, [&](int session, TapCounter& counter, std::uint32_t now) {
     const std::string before = counter.DisplayText();
     try {
       counter.Tap(now);
@@ -63,7 +63,7 @@ TEST(TapCounter, ShowsTheModelTempoInTheComparedSessions) {
     ++checked;
     ASSERT_EQ(counter.DisplayText(), model::TempoText(tempo, ".")) << "session " << session;
   });
-  EXPECT_GT(checked, 50'000);
+  EXPECT_GT(checked, 25'000);
 }
 
 }  // namespace

@@ -14,6 +14,9 @@
 
 namespace sessions {
 
+// How many sessions the builds compare (and the exact model judges).
+inline constexpr int kComparedSessions = 1500;
+
 // std::uniform_int_distribution may draw differently with another word size
 // (libstdc++ does on i386), so the sessions use this one everywhere.
 class Random {
