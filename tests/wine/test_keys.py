@@ -34,8 +34,10 @@ class Keys(wine_case.WineCase):
         program = self.launch()
         self.assertEqual(self.display(), START_TEXT)
         first = self.start_measuring(program)
-        for intervals in (1, 2, 3):
-            time.sleep(0.3)
+        # Intervals of different lengths, so that each new average differs
+        # from the one before (equal intervals would show the same text).
+        for intervals, pause in ((1, 0.25), (2, 0.45), (3, 0.65)):
+            time.sleep(pause)
             self.tap_for_tempo(intervals, first)
 
     def test_other_keys_change_nothing(self):
@@ -48,8 +50,8 @@ class Keys(wine_case.WineCase):
     def test_modifiers_count(self):
         program = self.launch()
         first = self.start_measuring(program)
-        for intervals, modifiers in enumerate((("Shift_L",), ("Control_L",)), 1):
-            time.sleep(0.25)
+        for intervals, modifiers, pause in ((1, ("Shift_L",), 0.25), (2, ("Control_L",), 0.5)):
+            time.sleep(pause)
             self.tap_for_tempo(intervals, first, modifiers)
 
     def test_alt_space_counts_and_opens_the_system_menu(self):
@@ -66,13 +68,16 @@ class Keys(wine_case.WineCase):
 
     def test_held_space_counts_every_repeat(self):
         program = self.launch()
-        self.reset_and_wait(program)
-        # The desktop repeats after 250 ms, 25 times a second.
+        first = self.start_measuring(program)
+        # The desktop repeats after 250 ms, 25 times a second: about 14
+        # repeats in 0.8 s, each a key-down that counts.
         self.desktop.key_down("space")
         time.sleep(0.8)
         self.desktop.key_up("space")
+        released = time.monotonic()
         text = self.wait_display(is_tempo)
-        self.assertGreater(tempo_of(text), 900, f"{text}: not the repeats' tempo (25 a second)")
+        intervals = tempo_of(text) * (released - first) / 60
+        self.assertGreaterEqual(intervals, 8, f"{text}: the repeats were not counted")
 
     def test_minimised_counts_nothing_and_restores_as_it_was(self):
         program = self.launch()
