@@ -65,22 +65,29 @@ def print_table(title, header, rows):
     print()
 
 
+def alternated(args, programs, env, picture_dir):
+    """args.runs timed starts of each program, alternated; returns the
+    samples and each program's settled picture."""
+    pictures = {}
+    for name, command in programs.items():
+        # The settled picture is what "complete" means; this run also
+        # warms the file cache for each alike.
+        pictures[name] = os.path.join(picture_dir, name + ".ppm")
+        probe(args.tools, "--reference", pictures[name], command, env)
+    samples = {name: [] for name in programs}
+    for _ in range(args.runs):
+        for name, command in programs.items():
+            samples[name].append(probe(args.tools, "--expect", pictures[name], command, env))
+    return samples, pictures
+
+
 def measure_startup(args, desk, programs):
     """Alternated runs; returns the per-program samples and the idle costs."""
-    samples = {name: [] for name in programs}
     idle = {}
     desk.screen_reader(False)
     try:
         env = desk.env()
-        pictures = {}
-        for name, command in programs.items():
-            # The settled picture is what "complete" means; this run also
-            # warms the file cache for each alike.
-            pictures[name] = os.path.join(desk.tmp, name + ".ppm")
-            probe(args.tools, "--reference", pictures[name], command, env)
-        for _ in range(args.runs):
-            for name, command in programs.items():
-                samples[name].append(probe(args.tools, "--expect", pictures[name], command, env))
+        samples, pictures = alternated(args, programs, env, desk.tmp)
         for name in ("floor", "bpmcounter"):
             idle[name] = probe(args.tools, "--expect", pictures[name], programs[name], env,
                                idle=args.idle)
@@ -292,7 +299,7 @@ def main():
             sys.exit(f"measure.py: {path} is missing; build {args.build} first (script/bench does)")
 
     if args.part == "windows":
-        windows.measure(args, probe, print_table, spread)
+        windows.measure(args, alternated, pair_ratio, print_table, spread)
         return
     floor = os.path.join(args.tools, "floor")
     programs = {"floor": [floor], "floor+text": [floor, "--text"], "bpmcounter": [args.program]}

@@ -20,30 +20,21 @@ import wine_desktop  # noqa: E402
 MIB = 1024 * 1024
 
 
-def measure(args, probe, print_table, spread):
+def measure(args, alternated, pair_ratio, print_table, spread):
     """Runs and prints the comparison; returns (start-up ratio, memory ratio)."""
     win = args.windows_build
     exe = os.path.join(win, "app", "bpmcounter.exe")
     floor = os.path.join(win, "tests", "wine", "wine_floor.exe")
     reader = os.path.join(win, "tests", "wine", "wine_reader.exe")
     programs = {"floor": [wine_desktop.WINE, floor], "bpmcounter": [wine_desktop.WINE, exe]}
-    samples = {name: [] for name in programs}
     with wine_desktop.WineDesktop(win, reader) as desk:
-        env = desk.env()
         # Wine's services start with the first program of a prefix: not part
         # of either program's start.
         desk.wine([reader, "system"])
-        pictures = {}
-        for name, command in programs.items():
-            pictures[name] = os.path.join(desk.tmp, name + ".ppm")
-            probe(args.tools, "--reference", pictures[name], command, env)
-        for _ in range(args.runs):
-            for name, command in programs.items():
-                samples[name].append(probe(args.tools, "--expect", pictures[name], command, env))
+        samples, _ = alternated(args, programs, desk.env(), desk.tmp)
 
-    def ratio(key):
-        return statistics.median(float(p[key]) / float(f[key])
-                                 for f, p in zip(samples["floor"], samples["bpmcounter"]))
+    def median(name, key):
+        return statistics.median(float(s[key]) for s in samples[name])
 
     rows = []
     for name in programs:
@@ -51,7 +42,8 @@ def measure(args, probe, print_table, spread):
         kib = [int(s["hwm_kib"]) for s in samples[name]]
         rows.append([name] + [f"{v:.1f}" for v in spread(ms)]
                     + [f"{v / 1024:.2f}" for v in spread(kib)] + [str(len(ms))])
-    startup, memory = ratio("paint_ms"), ratio("hwm_kib")
+    startup = pair_ratio(samples, "paint_ms", "bpmcounter")
+    memory = pair_ratio(samples, "hwm_kib", "bpmcounter")
     print_table("Windows program under Wine: exec to first complete paint (ms) and peak "
                 "resident memory (VmHWM, MiB), runs alternated",
                 ["", "min ms", "median ms", "max ms", "min MiB", "median MiB", "max MiB",
@@ -60,12 +52,10 @@ def measure(args, probe, print_table, spread):
     floor_size = os.path.getsize(floor)
     print_table("Windows program: median run-by-run ratio to the floor, and file size",
                 ["", "floor", "bpmcounter", "ratio", "target"],
-                [["start-up", f"{statistics.median(float(s['paint_ms']) for s in samples['floor']):.1f} ms",
-                  f"{statistics.median(float(s['paint_ms']) for s in samples['bpmcounter']):.1f} ms",
-                  f"{startup:.3f}", "<= 1.05"],
-                 ["peak memory", f"{statistics.median(int(s['hwm_kib']) for s in samples['floor']) / 1024:.2f} MiB",
-                  f"{statistics.median(int(s['hwm_kib']) for s in samples['bpmcounter']) / 1024:.2f} MiB",
-                  f"{memory:.3f}", "<= 1.05"],
+                [["start-up", f"{median('floor', 'paint_ms'):.1f} ms",
+                  f"{median('bpmcounter', 'paint_ms'):.1f} ms", f"{startup:.3f}", "<= 1.05"],
+                 ["peak memory", f"{median('floor', 'hwm_kib') / 1024:.2f} MiB",
+                  f"{median('bpmcounter', 'hwm_kib') / 1024:.2f} MiB", f"{memory:.3f}", "<= 1.05"],
                  ["file size", f"{floor_size / MIB:.3f} MiB", f"{size / MIB:.3f} MiB",
                   "", "bpmcounter < 1 MiB"]])
     print(f"  {exe}: {size} bytes\n")
