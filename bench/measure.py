@@ -11,6 +11,8 @@
    reads it. Once on an idle machine, once with every core busy. The floor
    takes one of the patterns too and reports the ticks it read, which shows
    the error that X and Qt leave with no program behind them.
+4. The tempo core (core_speed): FormatTempo with the software extended type
+   beside the x87 long double, and one Tap. First, with no desktop.
 
 The last three lines are the summary for tools: startup-ratio, rss-ratio,
 tap-error-ms. Figures only: nothing here passes or fails.
@@ -283,7 +285,8 @@ def main():
     parser.add_argument("--build", default="build-bench", help="the build tree")
     parser.add_argument("--runs", type=int, default=20, help="start-up runs of each program")
     parser.add_argument("--idle", type=int, default=10, help="seconds left idle")
-    parser.add_argument("--part", choices=("all", "startup", "taps", "windows"), default="all",
+    parser.add_argument("--part", choices=("all", "startup", "taps", "core", "windows"),
+                        default="all",
                         help="measure only a part (no summary lines then); windows: the "
                              "Windows program under Wine, not part of all")
     parser.add_argument("--windows-build", default="build-bench-win",
@@ -292,6 +295,13 @@ def main():
     if args.runs < 1 or args.idle < 1:
         parser.error("--runs and --idle must be at least 1")
     args.tools = os.path.join(args.build, "bench")
+    if args.part in ("all", "core"):
+        # The tempo core alone: no desktop needed.
+        subprocess.run([os.path.join(args.tools, "core_speed")], check=True)
+        print()
+        sys.stdout.flush()
+        if args.part == "core":
+            return
     args.program = os.path.join(args.build, "app", "bpmcounter")
     for path in (args.program, os.path.join(args.tools, "floor"),
                  os.path.join(args.tools, "startup_probe"), os.path.join(args.tools, "tapper")):

@@ -35,8 +35,8 @@ def cpu_ticks(pid):
     """User and system time the process has used, in clock ticks (0 once
     it has gone)."""
     try:
-        with open(f"/proc/{pid}/stat") as f:
-            fields = f.read().rsplit(")", 1)[1].split()
+        with open(f"/proc/{pid}/stat", "rb") as f:
+            fields = f.read().rsplit(b")", 1)[1].split()
     except OSError:
         return 0
     return int(fields[11]) + int(fields[12])
