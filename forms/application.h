@@ -54,11 +54,11 @@ class TApplication {
 
   // Runs one handler; an error that escapes it goes to HandleException.
   // While the error box is open it runs none: the input came to a window
-  // that the box disables, whichever way it arrived. False when an error
-  // escaped: the message then gets no further processing.
+  // that the box disables, whichever way it arrived. False when it ran none
+  // or one failed: the message then gets no further processing.
   template <class F>
   bool Guard(F&& handler) {
-    if (reporting_) return true;
+    if (reporting_) return false;
     try {
       std::forward<F>(handler)();
       return true;

@@ -215,7 +215,9 @@ void TApplication::Run() {
 
 void TApplication::ShowErrorBox(const std::string& text) {
   // Loaded again before the error is handled: the handler may have run code
-  // (a DLL's) that changed it.
+  // (a DLL's) that changed it. HandleException opens one box at a time; while
+  // it is open the box's owner chain is disabled, so no message of the
+  // program's raises another.
   win32::LoadControlWord();
   if (HWND capture = GetCapture()) SendMessageW(capture, WM_CANCELMODE, 0, 0);
   const HWND previous = GetActiveWindow();
