@@ -1,6 +1,9 @@
 #include "forms/application.h"
 
+#include <cstdlib>
+
 #include "forms/error_text.h"
+#include "forms/form_description.h"
 
 namespace forms {
 
@@ -13,6 +16,15 @@ void TApplication::HandleException(const std::exception& error) {
     ~Reported() { reporting = false; }
   } reported{reporting_};
   ShowErrorBox(ErrorBoxText(error.what()));
+}
+
+void TApplication::LoadForm(TForm& form) {
+  try {
+    form.Load();
+  } catch (const DescriptionErrorException& error) {
+    ReportDescriptionError(error.what());
+    std::exit(1);
+  }
 }
 
 }  // namespace forms

@@ -29,7 +29,8 @@ class TApplication {
 
   // Creates a form, stores it in `reference` before it loads (its handlers may
   // use it), and loads it; the first form created is the main form. A fault
-  // in the description is reported on stderr and ends the program, status 1.
+  // in the description is reported (on Linux on stderr, on Windows in a box)
+  // and ends the program, status 1.
   template <class T>
   void CreateForm(T*& reference) {
     auto form = std::make_unique<T>();
@@ -70,6 +71,9 @@ class TApplication {
 
  private:
   void LoadForm(TForm& form);
+  // Says what is wrong with a form description, where this system's user
+  // sees it.
+  void ReportDescriptionError(const std::string& text);
   // The box itself; returns when it is answered.
   void ShowErrorBox(const std::string& text);
 

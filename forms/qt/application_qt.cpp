@@ -147,13 +147,8 @@ void TApplication::Initialize() {
   }
 }
 
-void TApplication::LoadForm(TForm& form) {
-  try {
-    form.Load();
-  } catch (const DescriptionErrorException& error) {
-    std::fprintf(stderr, "%s: %s\n", native_->fileName.c_str(), error.what());
-    std::exit(1);
-  }
+void TApplication::ReportDescriptionError(const std::string& text) {
+  std::fprintf(stderr, "%s: %s\n", native_->fileName.c_str(), text.c_str());
 }
 
 void TApplication::Run() {

@@ -186,15 +186,10 @@ TApplication::~TApplication() {
 
 void TApplication::Initialize() {}
 
-void TApplication::LoadForm(TForm& form) {
-  try {
-    form.Load();
-  } catch (const DescriptionErrorException& error) {
-    // A window program has no console to say it on.
-    MessageBoxW(applicationWindow, win32::Wide(error.what()).c_str(), win32::Wide(title_).c_str(),
-                MB_OK | MB_ICONSTOP);
-    std::exit(1);
-  }
+void TApplication::ReportDescriptionError(const std::string& text) {
+  // A window program has no console to say it on.
+  MessageBoxW(applicationWindow, win32::Wide(text).c_str(), win32::Wide(title_).c_str(),
+              MB_OK | MB_ICONSTOP);
 }
 
 void TApplication::Run() {
