@@ -258,8 +258,6 @@ class Desktop:
             self.close()
             raise
 
-    # -- processes ---------------------------------------------------------
-
     def _spawn(self, argv, env=None, name=None, **kwargs):
         log = open(os.path.join(self.tmp, (name or os.path.basename(argv[0])) + ".log"), "wb")
         kwargs.setdefault("stdout", log)
@@ -307,8 +305,6 @@ class Desktop:
 
     def __exit__(self, *exc):
         self.close()
-
-    # -- start-up ----------------------------------------------------------
 
     def _start_x(self):
         _, number, self.x = start_xvfb(self._spawn, self.width, self.height, "-noreset")
@@ -364,8 +360,6 @@ class Desktop:
                                                         GLib.Variant("b", on))),
                           None, Gio.DBusCallFlags.NONE, 5000, None)
 
-    # -- the program -------------------------------------------------------
-
     def start(self, binary, wait=True, env=None, name="program"):
         """Starts the program; with wait, returns once its window is shown."""
         proc = self._spawn([binary], env=self.env(**(env or {})), name=name)
@@ -398,8 +392,6 @@ class Desktop:
     def client_list(self):
         ids = self.prop(self.root, "_NET_CLIENT_LIST") or []
         return [self.x.create_resource_object("window", i) for i in ids]
-
-    # -- X properties and geometry ----------------------------------------
 
     def atom(self, name):
         return self.x.intern_atom(name)
@@ -494,8 +486,6 @@ class Desktop:
     def screen_image(self):
         return self.image(self.root, 0, 0, self.width, self.height)
 
-    # -- input ---------------------------------------------------------------
-
     def keycode(self, name):
         keysym = XK.string_to_keysym(name)
         code = self.x.keysym_to_keycode(keysym)
@@ -547,8 +537,6 @@ class Desktop:
         for i in range(count):
             self.button(button, True, quick=i > 0)
             self.button(button, False)
-
-    # -- accessibility -------------------------------------------------------
 
     @property
     def atspi(self):

@@ -85,8 +85,6 @@ class DesktopCase(unittest.TestCase):
         self.addCleanup(self.desktop.stop, program)
         return program
 
-    # -- reading the display ------------------------------------------------
-
     def display(self, program):
         return self.desktop.display_text(program)
 
@@ -110,8 +108,6 @@ class DesktopCase(unittest.TestCase):
                              f"{text} implies {implied * 1000:.1f} ms for {intervals} intervals; "
                              f"the taps were {(last - first) * 1000:.1f} ms apart")
         return text
-
-    # -- acting on the strip -------------------------------------------------
 
     def tap(self, modifiers=()):
         """Presses Space once; returns the time the press was sent."""

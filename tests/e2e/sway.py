@@ -70,8 +70,6 @@ class Sway:
                 return os.path.join(self.runtime, name)
         return None
 
-    # -- IPC ------------------------------------------------------------------
-
     def _connect(self):
         conn = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
         conn.settimeout(10 * desktop.SLOW)

@@ -71,8 +71,6 @@ class WaylandDesktop(desktop.Desktop):
         self._pointer.stdin.flush()
         self._pointer_answer(f"the pointer to {command}")
 
-    # -- the program -------------------------------------------------------
-
     def start(self, binary, wait=True, env=None, name="program"):
         proc = self._spawn([binary], env=self.env(**(env or {})), name=name)
         program = desktop.Program(self, proc)
@@ -122,8 +120,6 @@ class WaylandDesktop(desktop.Desktop):
 
     def image_of(self, rect):
         return sway.screenshot(self.env(), rect)
-
-    # -- input ---------------------------------------------------------------
 
     def key(self, name, modifiers=(), flush=True):
         """One key, e.g. "space", holding modifiers ("shift", "ctrl", "alt")."""

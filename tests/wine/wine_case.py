@@ -104,8 +104,6 @@ class WineCase(unittest.TestCase):
         self.addCleanup(self.desktop.stop, program)
         return program
 
-    # -- reading the strip ----------------------------------------------------
-
     def reading(self):
         reading = self.desktop.read_window(self.window_name)
         self.assertIsNotNone(reading, "the reader does not find the program's window")
@@ -128,8 +126,6 @@ class WineCase(unittest.TestCase):
         self.assertEqual(self.display(), text)
         time.sleep(seconds)
         self.assertEqual(self.display(), text)
-
-    # -- acting on it -----------------------------------------------------------
 
     def tap(self, modifiers=()):
         """Presses Space once; returns the time the press was sent."""

@@ -212,8 +212,6 @@ class WineDesktop(desktop.Desktop):
             time.sleep(DOUBLE_CLICK_TIME - since)
         super().button(number, press, quick=True)
 
-    # -- running Windows programs --------------------------------------------
-
     def wine(self, argv, timeout=30, env=None):
         """Runs a console program in the prefix; returns the CompletedProcess."""
         return run_captured([WINE] + list(argv), self.env(**(env or {})), timeout * desktop.SLOW)
@@ -262,8 +260,6 @@ class WineDesktop(desktop.Desktop):
             return None
 
         return desktop.wait_for(shown, timeout, f"the X window of {name!r}", interval=0.05)
-
-    # -- reading windows from inside the prefix --------------------------------
 
     def read(self, *args, timeout=20):
         """The reader's JSON lines, or [] when what it looks for is not there."""
