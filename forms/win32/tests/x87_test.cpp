@@ -34,7 +34,7 @@ class X87 : public testing::Test {
   std::uint16_t saved_ = 0;
 };
 
-TEST_F(X87, LoadsTheDesignedWord) {
+TEST_F(X87, LoadsItsWordOverWindowsDefault) {
   SetControlWord(kDoublePrecision);
   LoadControlWord();
   EXPECT_EQ(ControlWord(), kControlWord | kReservedBits);
