@@ -59,9 +59,8 @@ class Keys(wine_case.WineCase):
         first = self.start_measuring(program)
         time.sleep(0.25)
         self.tap_for_tempo(1, first, ("Alt_L",))
-        menu = self.desktop.wait_read("class:#32768", lambda r: r["window"]["visible"],
-                                      what="the system menu")
-        self.assertTrue(menu)
+        self.desktop.wait_read("class:#32768", lambda r: r["window"]["visible"],
+                               what="the system menu")
         self.desktop.key("Escape")
         self.desktop.wait_read(self.window_name, lambda r: r["window"]["foreground"],
                                what="the strip to be active again")
