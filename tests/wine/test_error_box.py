@@ -6,7 +6,6 @@ OK, and the taps work on. The program has no test hook for this: the two
 presses go to Wine in one X flush, and again until they land in one tick."""
 
 import os
-import time
 
 import wine_case
 from wine_case import FIRST_TAP_TEXT, START_TEXT, ZERO_DIVIDE_TEXT, is_tempo, title_for
@@ -82,7 +81,8 @@ class ErrorBox(wine_case.WineCase):
             self.window_name, lambda r: r["window"]["enabled"] and r["window"]["foreground"],
             what="the strip to be enabled and active again")
         self.assertEqual(reading["window"]["focus"], reading["window"]["hwnd"])
-        time.sleep(0.05)
+        # The key goes where X has the focus, which may follow Wine's a little later.
+        self.desktop.wait_active(program.window)
         self.tap()
         self.wait_display(is_tempo)
 
