@@ -257,8 +257,12 @@ void TForm::Load() {
   FormLoader(*this).Load();
 
   // Start-up scaling, once: the font follows the screen's pixels per inch,
-  // and the layout follows the font's measured height.
-  const int ppi = ScreenPixelsPerInch();
+  // and the layout follows the font's measured height. A desktop DPI beyond
+  // 50 % to 500 % of the usual 96 is a mistake, not a screen: it would make a
+  // strip that can't be seen or one larger than any screen, so it counts as
+  // the design's own.
+  int ppi = ScreenPixelsPerInch();
+  if (ppi < kMinPixelsPerInch || ppi > kMaxPixelsPerInch) ppi = PixelsPerInch;
   if (ppi != PixelsPerInch) Font.Height = MulDiv(Font.Height, ppi, PixelsPerInch);
   const int measured = MeasureTextHeight(Font);
   if (measured != TextHeight) {

@@ -25,6 +25,7 @@
 #include "forms/qt/font_configuration.h"
 #include "forms/qt/panel_widget.h"
 #include "forms/qt/time_slice.h"
+#include "forms/qt/toolkit_environment.h"
 #include "forms/qt/x11.h"
 #include "tempo/tempo_text.h"
 
@@ -52,9 +53,17 @@ std::string ModulePath(const char* argv0) {
   return path;
 }
 
+// Control characters shown as "?": a name that holds a newline must not
+// split the program's one line on stderr.
+std::string Printable(std::string text) {
+  for (char& c : text)
+    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) c = '?';
+  return text;
+}
+
 std::string FileName(const std::string& path) {
   const auto slash = path.rfind('/');
-  return slash == std::string::npos ? path : path.substr(slash + 1);
+  return Printable(slash == std::string::npos ? path : path.substr(slash + 1));
 }
 
 // The desktop announces a new locale to the application object.
@@ -86,6 +95,11 @@ TApplication::TApplication(int& argc, char** argv) : native_(std::make_unique<Na
   const std::string module = ModulePath(argv0);
   title_ = TitleFromPath(module);
   native_->fileName = FileName(module);
+  if (const auto platform = UnsupportedPlatform()) {
+    std::fprintf(stderr, "%s: QT_QPA_PLATFORM names \"%s\", a platform this program does not run on\n",
+                 native_->fileName.c_str(), Printable(*platform).c_str());
+    std::exit(1);
+  }
   if (x11::PlatformIsXcb()) {
     if (const auto display = x11::UnreachableDisplay()) {
       if (display->empty())
@@ -93,14 +107,13 @@ TApplication::TApplication(int& argc, char** argv) : native_(std::make_unique<Na
                      native_->fileName.c_str());
       else
         std::fprintf(stderr, "%s: cannot open display \"%s\"\n", native_->fileName.c_str(),
-                     display->c_str());
+                     Printable(*display).c_str());
       std::exit(1);
     }
   }
   tempo::ReadDecimalSeparator();
 
-  // The form scales itself by the desktop's font DPI; Qt must not scale too.
-  qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
+  TakeOverScaling();
   native_->argv0 = argv0 ? argv0 : module;
   native_->argv[0] = native_->argv0.data();
   // Before Qt starts its event reader thread, so that it inherits the slice.
