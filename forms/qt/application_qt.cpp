@@ -96,7 +96,8 @@ TApplication::TApplication(int& argc, char** argv) : native_(std::make_unique<Na
   title_ = TitleFromPath(module);
   native_->fileName = FileName(module);
   if (const auto platform = UnsupportedPlatform()) {
-    std::fprintf(stderr, "%s: QT_QPA_PLATFORM names \"%s\", a platform this program does not run on\n",
+    std::fprintf(stderr,
+                 "%s: QT_QPA_PLATFORM names \"%s\", a platform this program does not run on\n",
                  native_->fileName.c_str(), Printable(*platform).c_str());
     std::exit(1);
   }
