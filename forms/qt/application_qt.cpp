@@ -66,6 +66,22 @@ std::string FileName(const std::string& path) {
   return Printable(slash == std::string::npos ? path : path.substr(slash + 1));
 }
 
+std::string* stderrName = nullptr;  // the executable's name, as lines on stderr begin
+QtMessageHandler qtHandler = nullptr;
+
+// Once the X server is gone, Qt says so in a line of its own and whatever
+// it was drawing adds more; the user gets one line of ours, status 1, and
+// nothing is left to clean up on a display that no longer exists.
+void OnQtMessage(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+  if (x11::PlatformIsXcb() && x11::ConnectionBroken()) {
+    const char* display = std::getenv("DISPLAY");
+    std::fprintf(stderr, "%s: the X server of display \"%s\" went away\n",
+                 stderrName ? stderrName->c_str() : "", Printable(display ? display : "").c_str());
+    std::_Exit(1);
+  }
+  if (qtHandler) qtHandler(type, context, message);
+}
+
 // The desktop announces a new locale to the application object.
 class SettingsWatcher : public QObject {
  public:
@@ -120,11 +136,15 @@ TApplication::TApplication(int& argc, char** argv) : native_(std::make_unique<Na
   // Before Qt starts its event reader thread, so that it inherits the slice.
   RequestShortTimeSlice();
   native_->fontConfiguration = std::make_unique<FontConfigurationLoader>();
+  stderrName = &native_->fileName;
+  qtHandler = qInstallMessageHandler(OnQtMessage);
   native_->app = std::make_unique<QApplication>(native_->argc, native_->argv);
 }
 
 TApplication::~TApplication() {
   forms_.clear();
+  qInstallMessageHandler(qtHandler);
+  stderrName = nullptr;
   native_->signalNotifier.reset();
   if (signalPipe[0] >= 0) {
     ::signal(SIGTERM, SIG_DFL);

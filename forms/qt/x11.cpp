@@ -64,6 +64,11 @@ std::optional<std::string> UnreachableDisplay() {
   return std::string(display ? display : "");
 }
 
+bool ConnectionBroken() {
+  xcb_connection_t* connection = Connection();
+  return connection != nullptr && xcb_connection_has_error(connection) != 0;
+}
+
 void Flush() {
   if (xcb_connection_t* connection = Connection()) xcb_flush(connection);
 }

@@ -192,8 +192,9 @@ class ServerGoesAway(e2e_case.DesktopCase):
         self.assertGreater(status, 0)
         lines = program.stderr_text().splitlines()
         self.assertEqual(len(lines), 1, f"not one line: {lines!r}")
-        # Qt's own line, and its status 1.
-        self.assertIn("X11 connection broke", lines[0])
+        self.assertEqual(lines[0], f'{os.path.basename(e2e_case.binary())}: the X server of '
+                                   f'display ":{number}" went away')
+        self.assertEqual(status, 1)
 
     @staticmethod
     def _has_window(x, pid):
