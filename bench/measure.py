@@ -11,6 +11,8 @@
    reads it. Once on an idle machine, once with every core busy. The floor
    takes one of the patterns too and reports the ticks it read, which shows
    the error that X and Qt leave with no program behind them.
+4. Only with --part soak: the key-flood soak (bench/soak.py), with its
+   memory curve.
 
 The last three lines are the summary for tools: startup-ratio, rss-ratio,
 tap-error-ms. Figures only: nothing here passes or fails.
@@ -30,6 +32,7 @@ sys.path.insert(0, os.path.join(HERE, "..", "tests", "e2e"))
 sys.path.insert(0, HERE)
 
 import desktop  # noqa: E402
+import soak  # noqa: E402
 import tap_error  # noqa: E402
 
 TAP_RUNS = [(41, 500), (40, 333), (21, 1000)]  # (presses, interval ms)
@@ -275,8 +278,10 @@ def main():
     parser.add_argument("--build", default="build-bench", help="the build tree")
     parser.add_argument("--runs", type=int, default=20, help="start-up runs of each program")
     parser.add_argument("--idle", type=int, default=10, help="seconds left idle")
-    parser.add_argument("--part", choices=("all", "startup", "taps"), default="all",
-                        help="measure only a part (no summary lines then)")
+    parser.add_argument("--part", choices=("all", "startup", "taps", "soak"), default="all",
+                        help="measure only a part (no summary lines then); the key-flood "
+                             "soak runs only when asked for")
+    parser.add_argument("--soak", type=int, default=600, help="seconds of the key-flood soak")
     args = parser.parse_args()
     if args.runs < 1 or args.idle < 1:
         parser.error("--runs and --idle must be at least 1")
@@ -298,6 +303,8 @@ def main():
             sys.stdout.flush()
         if args.part in ("all", "taps"):
             tap_error_ms = report_taps(measure_taps(args, desk))
+        if args.part == "soak":
+            soak.run(args, desk)
     if args.part != "all":
         return
     print(f"startup-ratio {startup_ratio:.2f}")
