@@ -1,7 +1,7 @@
 // The floor the program is measured against: the least a Qt 6 Widgets
 // program does to put a 187 x 19 strip on the screen, one black rectangle.
-// With --text it also writes the program's first text in lime, 12 px
-// IPAPGothic: what drawing any text at all adds to the floor.
+// With --text it also writes the program's first text in lime, 12 px, in
+// the program's face, Ume P Gothic: what drawing any text at all adds.
 // For the tap timing floor it also writes "tap MS NS" on stdout for every
 // Space key-down: the millisecond tick read in the handler, as the program
 // reads it, and the same moment in nanoseconds.
@@ -29,7 +29,7 @@ class BlackStrip : public QWidget {
     QPainter painter(this);
     painter.fillRect(rect(), Qt::black);
     if (!text_) return;
-    QFont font("IPAPGothic");
+    QFont font("Ume P Gothic");
     font.setPixelSize(12);
     painter.setFont(font);
     painter.setPen(QColor(0x00, 0xff, 0x00));

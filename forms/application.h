@@ -46,12 +46,18 @@ class TApplication {
   TForm* MainForm() const { return forms_.empty() ? nullptr : forms_.front().get(); }
 
   // The general error report: cancels any pressed mouse button, then shows
-  // the message in a modal box captioned with the title, and returns.
+  // the message in a modal box captioned with the title, and returns once it
+  // is answered. One box at a time: while it is open the program's windows
+  // take no input (Guard runs no handler), so no second error can arise, and
+  // a call meanwhile returns at once.
   void HandleException(const std::exception& error);
 
   // Runs one handler; an error that escapes it goes to HandleException.
+  // While the error box is open it runs none: the input came to a window
+  // that the box disables, whichever way it arrived.
   template <class F>
   void Guard(F&& handler) {
+    if (reporting_) return;
     try {
       std::forward<F>(handler)();
     } catch (const std::exception& error) {
@@ -61,11 +67,14 @@ class TApplication {
 
  private:
   void LoadForm(TForm& form);
+  // The box itself; returns when it is answered.
+  void ShowErrorBox(const std::string& text);
 
   struct Native;
   std::unique_ptr<Native> native_;
   std::string title_;
   std::vector<std::unique_ptr<TForm>> forms_;
+  bool reporting_ = false;
 };
 
 extern TApplication* Application;

@@ -18,10 +18,10 @@
 
 #include "forms/application.h"
 #include "forms/application_title.h"
-#include "forms/error_text.h"
 #include "forms/form_description.h"
 #include "forms/qt/graphics_qt.h"
 #include "forms/qt/accessible.h"
+#include "forms/qt/display_choice.h"
 #include "forms/qt/font_configuration.h"
 #include "forms/qt/panel_widget.h"
 #include "forms/qt/time_slice.h"
@@ -117,16 +117,10 @@ TApplication::TApplication(int& argc, char** argv) : native_(std::make_unique<Na
                  native_->fileName.c_str(), Printable(*platform).c_str());
     std::exit(1);
   }
-  if (x11::PlatformIsXcb()) {
-    if (const auto display = x11::UnreachableDisplay()) {
-      if (display->empty())
-        std::fprintf(stderr, "%s: cannot open display: DISPLAY is not set\n",
-                     native_->fileName.c_str());
-      else
-        std::fprintf(stderr, "%s: cannot open display \"%s\"\n", native_->fileName.c_str(),
-                     Printable(*display).c_str());
-      std::exit(1);
-    }
+  // Qt would abort with a trace where it finds no display.
+  if (const auto unreachable = display::Unreachable()) {
+    std::fprintf(stderr, "%s: %s\n", native_->fileName.c_str(), Printable(*unreachable).c_str());
+    std::exit(1);
   }
   tempo::ReadDecimalSeparator();
 
@@ -163,6 +157,9 @@ void TApplication::Initialize() {
   InstallFontSubstitutes();
   QAccessible::installFactory(AccessibleFactory);
   QCoreApplication::setApplicationName(QString::fromStdString(title_));
+  // A Wayland window's app id: the title, as WM_CLASS is on X11, so that
+  // the desktop entry matches and the task bar shows the title.
+  if (display::IsWayland()) QGuiApplication::setDesktopFileName(QString::fromStdString(title_));
   if (MainIcon) QApplication::setWindowIcon(QIcon(QPixmap(MainIcon)));
   native_->app->installEventFilter(&native_->settings);
 
@@ -197,9 +194,15 @@ void TApplication::LoadForm(TForm& form) {
 void TApplication::Run() {
   if (TForm* form = MainForm()) form->Show();
   QApplication::exec();
+  // Qt's Wayland teardown can wait forever on a compositor that has just
+  // closed the window. The window is gone and nothing is left to save.
+  if (display::IsWayland()) {
+    std::fflush(nullptr);
+    std::_Exit(0);
+  }
 }
 
-void TApplication::HandleException(const std::exception& error) {
+void TApplication::ShowErrorBox(const std::string& text) {
   // A press in progress would click when its release comes after the box.
   for (QWidget* widget : QApplication::allWidgets())
     if (auto* panel = dynamic_cast<PanelWidget*>(widget)) panel->CancelPress();
@@ -209,7 +212,7 @@ void TApplication::HandleException(const std::exception& error) {
   QWidget* owner = previous;
   if (!owner && MainForm()) owner = MainForm()->Window();
   QMessageBox box(QMessageBox::Critical, QString::fromStdString(title_),
-                  QString::fromStdString(ErrorBoxText(error.what())), QMessageBox::Ok, owner);
+                  QString::fromStdString(text), QMessageBox::Ok, owner);
   box.setTextFormat(Qt::PlainText);
   box.setWindowModality(Qt::ApplicationModal);
   box.exec();

@@ -10,9 +10,11 @@
 
 #include "forms/application.h"
 #include "forms/panel.h"
+#include "forms/qt/display_choice.h"
 #include "forms/qt/graphics_qt.h"
 #include "forms/qt/native_window.h"
 #include "forms/qt/virtual_key.h"
+#include "forms/qt/wayland_configure.h"
 #include "forms/qt/x11.h"
 
 namespace forms {
@@ -42,7 +44,8 @@ class FormWindow : public native::Window {
 TForm::~TForm() { delete window_; }
 
 int TForm::ScreenPixelsPerInch() const {
-  // With Qt's own scaling off this is the desktop's font DPI (on X11, Xft.dpi).
+  // With Qt's own scaling off this is the desktop's font DPI: on X11 Xft.dpi,
+  // on Wayland 96; QT_FONT_DPI where set.
   const QScreen* screen = QGuiApplication::primaryScreen();
   return screen ? static_cast<int>(std::lround(screen->logicalDotsPerInch())) : 96;
 }
@@ -83,10 +86,12 @@ void TForm::Show() {
   // Everything the window manager reads at mapping time is set on the
   // created, still unmapped window, so the first showing is the final one.
   window_->winId();
+  if (display::IsWayland()) AnswerConfiguresWithAFrame(*window_);
   if (x11::PlatformIsXcb()) x11::SetIdentity(*window_, Application->Title());
   const QMargins frame = x11::PlatformIsXcb() ? x11::FrameExtents(*window_) : QMargins();
   int left = Left, top = Top;  // of the outer frame
-  if (Position == TPosition::poScreenCenter) {
+  // A Wayland compositor places its windows; they can't place themselves.
+  if (Position == TPosition::poScreenCenter && !display::IsWayland()) {
     const QScreen* screen = QGuiApplication::primaryScreen();
     const QRect whole = screen ? screen->geometry() : QRect();
     const int outerWidth = ClientWidth + frame.left() + frame.right();
@@ -94,7 +99,7 @@ void TForm::Show() {
     left = whole.left() + std::max(0, (whole.width() - outerWidth) / 2);
     top = whole.top() + std::max(0, (whole.height() - outerHeight) / 2);
   }
-  window_->move(left + frame.left(), top + frame.top());
+  if (!display::IsWayland()) window_->move(left + frame.left(), top + frame.top());
   window_->show();
   // While the window manager maps the window, draw it once off screen: the
   // fonts and glyphs of the first paint are loaded by the time it is exposed.

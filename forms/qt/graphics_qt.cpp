@@ -7,8 +7,12 @@
 namespace forms {
 
 void InstallFontSubstitutes() {
-  // IPAPGothic has the metrics of the Windows Japanese P-Gothic faces.
-  QFont::insertSubstitutions(QString::fromUtf8("ＭＳ Ｐゴシック"), {"IPAPGothic", "IPA Pゴシック"});
+  // Ume P Gothic's line is one em, as the designed face's is, so the strip
+  // keeps its designed size; IPAPGothic's is 1.076 em. Each by its English
+  // and its Japanese family name.
+  QFont::insertSubstitutions(QString::fromUtf8("ＭＳ Ｐゴシック"),
+                             {"Ume P Gothic", QString::fromUtf8("梅Pゴシック"), "IPAPGothic",
+                              QString::fromUtf8("IPA Pゴシック")});
   QFont::insertSubstitutions("MS Sans Serif", {"DejaVu Sans", "Liberation Sans"});
 }
 

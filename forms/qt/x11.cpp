@@ -9,7 +9,6 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
-#include <cstring>
 #include <memory>
 #include <optional>
 #include <string_view>
@@ -50,19 +49,7 @@ bool Supported(xcb_connection_t* connection, xcb_window_t root, xcb_atom_t atom)
 
 }  // namespace
 
-bool PlatformIsXcb() {
-  const char* platform = std::getenv("QT_QPA_PLATFORM");
-  return platform == nullptr || *platform == '\0' || std::strncmp(platform, "xcb", 3) == 0;
-}
-
-std::optional<std::string> UnreachableDisplay() {
-  xcb_connection_t* connection = xcb_connect(nullptr, nullptr);
-  const bool failed = xcb_connection_has_error(connection) != 0;
-  xcb_disconnect(connection);
-  if (!failed) return std::nullopt;
-  const char* display = std::getenv("DISPLAY");
-  return std::string(display ? display : "");
-}
+bool PlatformIsXcb() { return QGuiApplication::platformName() == "xcb"; }
 
 bool ConnectionBroken() {
   xcb_connection_t* connection = Connection();

@@ -1,7 +1,6 @@
 // What the X11 desktop is asked directly, past Qt.
 #pragma once
 
-#include <optional>
 #include <string>
 
 #include <QMargins>
@@ -10,12 +9,8 @@ class QWidget;
 
 namespace forms::x11 {
 
-// True when Qt will talk to an X server: no other platform was asked for.
+// True when Qt talks to an X server (once it has started).
 bool PlatformIsXcb();
-
-// Connects to the display once to see that it is there; on failure returns
-// the display name as given (possibly empty).
-std::optional<std::string> UnreachableDisplay();
 
 // Asks the window manager how wide the frame of this created, unmapped window
 // will be, waiting up to about 200 ms; no answer means no frame.

@@ -264,6 +264,56 @@ TEST_F(LoadedForm, TheErrorReportCancelsAPressInProgress) {
   EXPECT_EQ(form.clicks, 0);
 }
 
+// Input that reaches the form's widgets while the box is open by a way that
+// Qt's modal filter does not stand in (sent straight to the widget, or a
+// screen reader's press action) runs no handler and opens no second box.
+TEST_F(LoadedForm, WhileTheBoxIsOpenNoHandlerRunsAndNoSecondBoxOpens) {
+  form.throwOnKey = true;
+  QMessageBox* first = nullptr;
+  int nested = 0;
+  // Were the report entered again, its box would wait for an answer inside
+  // the first one: answer it, so that the fault fails the test, not hangs it.
+  QTimer answerNested;
+  QObject::connect(&answerNested, &QTimer::timeout, [&] {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    if (!box || box == first) return;
+    ++nested;
+    box->button(QMessageBox::Ok)->click();
+  });
+  QTimer::singleShot(0, [&] {
+    first = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    ASSERT_NE(first, nullptr);
+    answerNested.start(10);
+    form.keys.clear();
+    Key(Qt::Key_Space);
+    Key(Qt::Key_A);
+    Mouse(QEvent::MouseButtonPress, Qt::LeftButton, {5, 5});
+    Mouse(QEvent::MouseButtonRelease, Qt::LeftButton, {5, 5});
+    QAccessible::queryAccessibleInterface(WidgetOf(form.Panel2))
+        ->actionInterface()
+        ->doAction(QAccessibleActionInterface::pressAction());
+    Application->HandleException(std::runtime_error("a second error"));
+    EXPECT_TRUE(form.keys.empty());
+    EXPECT_EQ(form.clicks, 0);
+    EXPECT_EQ(nested, 0);
+    EXPECT_EQ(QApplication::activeModalWidget(), first);
+    first->button(QMessageBox::Ok)->click();
+  });
+  Key(Qt::Key_Space);  // returns once the box is answered
+  answerNested.stop();
+  ASSERT_NE(first, nullptr);
+  EXPECT_EQ(nested, 0);
+
+  // After OK the form takes its input again.
+  form.throwOnKey = false;
+  form.keys.clear();
+  Key(Qt::Key_Space);
+  EXPECT_EQ(form.keys.size(), 1u);
+  Mouse(QEvent::MouseButtonPress, Qt::LeftButton, {5, 5});
+  Mouse(QEvent::MouseButtonRelease, Qt::LeftButton, {5, 5});
+  EXPECT_EQ(form.clicks, 1);
+}
+
 TEST_F(LoadedForm, ScreenReadersSeeAFrameALabelAndAPushButton) {
   QAccessibleInterface* frame = QAccessible::queryAccessibleInterface(WidgetOf(&form));
   ASSERT_NE(frame, nullptr);

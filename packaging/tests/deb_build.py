@@ -40,12 +40,15 @@ def main(config, out_dir, version):
         fields[name] = run(["dpkg-deb", "-f", deb, name]).stdout.strip()
         print(f"{name}: {fields[name]}")
     expected = {"Package": "bpmcounter", "Version": version, "Section": "sound",
-                "Priority": "optional", "Recommends": "fonts-ipafont-gothic"}
+                "Priority": "optional",
+                "Recommends": "fonts-horai-umefont | fonts-ipafont-gothic"}
     for name, want in expected.items():
         if fields[name] != want:
             failures.append(f"{name} is {fields[name]!r}, expected {want!r}")
     if not re.fullmatch(r"[^<>]+ <[^@<>\s]+@[^@<>\s]+\.[^@<>\s]+>", fields["Maintainer"]):
         failures.append(f"Maintainer {fields['Maintainer']!r} is not 'Name <address>'")
+    if not re.search(r"(^|, )qt6-wayland(,|$)", fields["Depends"]):
+        failures.append(f"Depends lacks Qt's Wayland plugin, qt6-wayland: {fields['Depends']!r}")
     # Computed by dpkg-shlibdeps from what the binary links, with versions.
     for library in ("libc6", "libstdc++6", "libqt6core6", "libqt6gui6", "libqt6widgets6"):
         if not re.search(rf"(^|, ){re.escape(library)} \(>= [^)]+\)", fields["Depends"]):

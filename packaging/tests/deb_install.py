@@ -111,7 +111,8 @@ def check_program(e2e_dir):
             image = desktop.image(window)
             pixels = [image.rgb(x, y) for y in range(image.height) for x in range(image.width)]
             black = sum(p == (0, 0, 0) for p in pixels)
-            lime = sum(p == (0, 255, 0) for p in pixels)
+            # Smoothed letters: lime in the measure they cover a pixel.
+            lime = sum(p[0] == p[2] == 0 and p[1] >= 0xC0 for p in pixels)
             if (black > len(pixels) // 3 and lime > 0) or time.monotonic() > deadline:
                 break
             time.sleep(0.1)

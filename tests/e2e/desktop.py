@@ -262,8 +262,8 @@ class Desktop:
     def _spawn(self, argv, env=None, name=None, **kwargs):
         log = open(os.path.join(self.tmp, (name or os.path.basename(argv[0])) + ".log"), "wb")
         kwargs.setdefault("stdout", log)
-        proc = subprocess.Popen(argv, env=env or self.env(), stdin=subprocess.DEVNULL,
-                                stderr=log, **kwargs)
+        kwargs.setdefault("stdin", subprocess.DEVNULL)
+        proc = subprocess.Popen(argv, env=env or self.env(), stderr=log, **kwargs)
         proc.stderr_path = log.name
         log.close()
         self.procs.append(proc)
@@ -335,7 +335,8 @@ class Desktop:
         finally:
             os.close(read_end)
         os.environ["DBUS_SESSION_BUS_ADDRESS"] = self.bus_address
-        os.environ["DISPLAY"] = self.display_name
+        if self.x is not None:
+            os.environ["DISPLAY"] = self.display_name
         self._spawn(["/usr/libexec/at-spi-bus-launcher", "--launch-immediately"])
         from gi.repository import Gio, GLib
         bus = Gio.bus_get_sync(Gio.BusType.SESSION, None)
@@ -467,6 +468,20 @@ class Desktop:
 
     def close_window(self, window):
         self.send_client_message(window, "_NET_CLOSE_WINDOW", [X.CurrentTime, 2])
+
+    def send_keys(self, window, names, flush=True):
+        """Sends window a press and a release of each key, as X events of
+        its own (XSendEvent): they reach it wherever the keyboard focus is,
+        even while the window manager hands the focus to a dialog above it."""
+        for name in names:
+            code = self.keycode(name)
+            for kind in (protocol.event.KeyPress, protocol.event.KeyRelease):
+                window.send_event(kind(time=X.CurrentTime, root=self.root, window=window,
+                                       child=X.NONE, same_screen=1, root_x=0, root_y=0,
+                                       event_x=0, event_y=0, state=0, detail=code),
+                                  propagate=False)
+        if flush:
+            self.x.sync()
 
     def image(self, window, x=0, y=0, width=None, height=None):
         geometry = window.get_geometry()

@@ -16,8 +16,10 @@ BASE_CLIENT = (187, 19)
 BASE_RIGHT_PANEL_LEFT = 138   # the "Reset" container's left edge
 BASE_FONT_PX = 12
 BASE_LINE_HEIGHT = 12
-# The face as stored is missing on Linux; this metric-compatible one stands in.
-FONT_FAMILY = "IPAPGothic"
+# The face as stored is missing on Linux. The program asks for these in its
+# place, first found first; with neither, fontconfig's choice for the face.
+DESIGNED_FACE = "ＭＳ Ｐゴシック"
+SUBSTITUTES = ("Ume P Gothic", "IPAPGothic")
 
 
 def mul_div(a, b, c):
@@ -29,12 +31,25 @@ def mul_div(a, b, c):
     return q if (num >= 0) == (c > 0) else -q
 
 
-def font_file(family=FONT_FAMILY):
+def _match(family):
     out = subprocess.run(["fc-match", "-f", "%{family}\n%{file}", family],
                          capture_output=True, text=True, check=True).stdout.split("\n")
-    if family not in out[0].split(","):
-        raise RuntimeError(f"font {family} is not installed (fc-match gives {out[0]!r})")
-    return out[1]
+    return out[0].split(","), out[1]
+
+
+def font_file():
+    """The file of the face the program draws the strip in, found as it
+    finds it (FONTCONFIG_FILE, where set, applies to both)."""
+    for family in SUBSTITUTES:
+        names, path = _match(family)
+        if family in names:
+            return path
+    return _match(DESIGNED_FACE)[1]
+
+
+def font_family():
+    return subprocess.run(["fc-query", "-f", "%{family[0]}", font_file()],
+                          capture_output=True, text=True, check=True).stdout
 
 
 def _tables(data):

@@ -1,6 +1,7 @@
 """The client sizes the README gives for 96 and 120 DPI are the ones the
-scaling rule gives with the installed font (and the ones the other tests
-find on the screen)."""
+scaling rule gives with the installed fonts (and the ones the other tests
+find on the screen), and those it gives for IPAPGothic alone are the rule's
+with only that font (a private fontconfig file)."""
 
 import os
 import re
@@ -9,20 +10,45 @@ import unittest
 
 import expected
 
-README = os.path.join(os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__)))),
-                      "README.md")
+HERE = os.path.dirname(os.path.abspath(__file__))
+README = os.path.join(os.path.dirname(os.path.dirname(HERE)), "README.md")
+IPA_ONLY = os.path.join(HERE, "fonts-ipa-only.conf")
+SIZE = r"(\d+) × (\d+) at (\d+) DPI"
+
+
+def readme():
+    with open(README, encoding="utf-8") as f:
+        return re.sub(r"\s+", " ", f.read())
+
+
+def sizes(text):
+    return {int(dpi): (int(w), int(h)) for w, h, dpi in re.findall(SIZE, text)}
 
 
 class ReadmeSizes(unittest.TestCase):
-    def test_sizes_follow_the_rule(self):
-        with open(README, encoding="utf-8") as f:
-            text = re.sub(r"\s+", " ", f.read().replace("*", ""))
-        stated = {int(dpi): (int(w), int(h))
-                  for w, h, dpi in re.findall(r"(\d+) [×x] (\d+) at (\d+) DPI", text)}
+    def check(self, stated, what):
         for dpi in (96, 120):
-            with self.subTest(dpi=dpi):
-                self.assertIn(dpi, stated, f"the README gives no client size at {dpi} DPI")
+            with self.subTest(fonts=what, dpi=dpi):
+                self.assertIn(dpi, stated, f"the README gives no client size at {dpi} DPI ({what})")
                 self.assertEqual(stated[dpi], expected.layout(dpi).client)
+
+    def test_sizes_with_the_set_ups_fonts_follow_the_rule(self):
+        # The README sets them in bold.
+        self.check(sizes(" ".join(re.findall(r"\*\*([^*]+)\*\*", readme()))), "installed")
+
+    def test_sizes_with_ipapgothic_alone_follow_the_rule(self):
+        sentence = re.search(r"With IPAPGothic alone[^.]*\.", readme())
+        self.assertIsNotNone(sentence, "the README gives no sizes for IPAPGothic alone")
+        saved = os.environ.get("FONTCONFIG_FILE")
+        os.environ["FONTCONFIG_FILE"] = IPA_ONLY
+        try:
+            self.assertEqual(expected.font_family(), "IPAPGothic")
+            self.check(sizes(sentence.group(0)), "IPAPGothic alone")
+        finally:
+            if saved is None:
+                del os.environ["FONTCONFIG_FILE"]
+            else:
+                os.environ["FONTCONFIG_FILE"] = saved
 
 
 if __name__ == "__main__":

@@ -114,11 +114,13 @@ class Strip(e2e_case.DesktopCase):
     def test_display_is_black_with_centred_lime_letters(self):
         ink = self.assert_caption(self.layout.display, (0, 0, 0), self.layout.display_font_px,
                                   "display")
+        # Lime on black, smoothed: each pixel lime in the measure the letter
+        # covers it, (0, g, 0); where a stroke covers one whole, about lime.
         not_lime = [(xy, self.image.rgb(*xy)) for xy in ink
-                    if not (self.image.rgb(*xy)[1] >= max(self.image.rgb(*xy)[0], self.image.rgb(*xy)[2])
-                            and self.image.rgb(*xy)[1] > 0)]
+                    if self.image.rgb(*xy)[0] or self.image.rgb(*xy)[2]]
         self.assertFalse(not_lime, f"display letters not lime on black: {not_lime[:4]}")
-        self.assertTrue(any(self.image.rgb(*xy) == (0, 255, 0) for xy in ink), "no pure lime pixel")
+        brightest = max(self.image.rgb(*xy)[1] for xy in ink)
+        self.assertGreaterEqual(brightest, 0xE0, f"the brightest letter pixel is (0, {brightest}, 0)")
 
     def test_reset_caption_is_centred_in_the_window_text_colour(self):
         ink = self.assert_caption(self.layout.reset, self.face, self.layout.window_font_px, "Reset")

@@ -1,0 +1,75 @@
+"""Key floods as a user (or a stuck key) makes them: many presses and
+releases sent through XTest in one flush, and the wait until the program has
+taken them all in."""
+
+import time
+
+from Xlib import X
+from Xlib.ext import xtest
+
+import desktop
+
+
+def burst(d, keys):
+    """Presses and releases each key name of keys in turn, through XTest,
+    in one flush: they go where the keyboard focus is."""
+    codes = {name: d.keycode(name) for name in set(keys)}
+    for name in keys:
+        xtest.fake_input(d.x, X.KeyPress, codes[name])
+        xtest.fake_input(d.x, X.KeyRelease, codes[name])
+    d.x.sync()
+
+
+def flood_as_found(d, rounds=4):
+    """The flood that nested error boxes were once found with: 1000
+    Space presses in one burst, 200 "a" ten times over, then Return; rounds
+    times."""
+    for _ in range(rounds):
+        burst(d, ["space"] * 1000)
+        for _ in range(10):
+            burst(d, ["a"] * 200)
+        burst(d, ["Return"])
+
+
+def cpu_ticks(pid):
+    """User and system time the process has used, in clock ticks (0 once
+    it has gone)."""
+    try:
+        with open(f"/proc/{pid}/stat") as f:
+            fields = f.read().rsplit(")", 1)[1].split()
+    except OSError:
+        return 0
+    return int(fields[11]) + int(fields[12])
+
+
+def desktop_ticks(d):
+    """CPU time used by everything the desktop runs: the X server, the
+    window manager, the buses and their services, the program."""
+    pids = set()
+    for proc in d.procs:
+        pids.add(proc.pid)
+        pids.update(desktop.descendants(proc.pid))
+    return sum(cpu_ticks(pid) for pid in pids)
+
+
+def wait_idle(d, quiet=0.3, timeout=20):
+    """Waits until nothing on the desktop has used CPU for quiet seconds:
+    every key sent has been delivered and handled. The program alone is not
+    enough: with a screen reader's bus listening, Qt passes each key through
+    the accessibility registry before the window sees it."""
+    quiet *= desktop.SLOW
+    state = {"ticks": desktop_ticks(d), "since": time.monotonic()}
+
+    def idle():
+        ticks = desktop_ticks(d)
+        now = time.monotonic()
+        if ticks != state["ticks"]:
+            state.update(ticks=ticks, since=now)
+        return now - state["since"] >= quiet
+
+    desktop.wait_for(idle, timeout, "the desktop to take in the keys", interval=0.05)
+
+
+def boxes(d, program):
+    """The program's shown windows besides its main window."""
+    return [w for w in d.windows_of(program) if w.id != program.window.id]

@@ -1,0 +1,169 @@
+"""A private Wayland desktop for driving the real program: headless sway, a
+D-Bus session with AT-SPI as on the X desktop, one virtual keyboard (wtype)
+and one virtual pointer (our pointer tool) that live as long as the desktop.
+
+The program gets WAYLAND_DISPLAY and no DISPLAY, as in a Wayland session
+without Xwayland, and chooses its platform itself. Keys go through wtype,
+clicks through the pointer tool, pixels come from grim.
+"""
+
+import os
+import subprocess
+import time
+
+import desktop
+import sway
+
+# Where the test build puts the pointer tool (tests/CMakeLists.txt).
+POINTER = os.environ.get("BPM_E2E_POINTER", "")
+
+
+class WaylandDesktop(desktop.Desktop):
+    def __init__(self, width=1024, height=768, font_dpi=None, accessibility=True):
+        self.font_dpi = font_dpi
+        self.sway = None
+        self._pointer = None
+        super().__init__(width, height, dpi=None, accessibility=accessibility)
+
+    def env(self, **extra):
+        env = super().env()
+        env.pop("DISPLAY", None)
+        env.pop("XAUTHORITY", None)
+        if self.sway is not None:
+            env["WAYLAND_DISPLAY"] = self.sway.socket
+        if self.font_dpi is not None:
+            env["QT_FONT_DPI"] = str(self.font_dpi)
+        env.update(extra)
+        return env
+
+    def _start_x(self):
+        self.sway = sway.Sway(self._spawn, self.width, self.height)
+
+    def _start_wm(self):
+        # A virtual keyboard that is destroyed takes the seat's keyboard with
+        # it, and the key a one-shot wtype sent is lost: one holds the seat
+        # for the whole run, and each key is its own short wtype after it.
+        self._spawn(["wtype", "-s", "3600000"], name="keyboard")
+        desktop.wait_for(lambda: any(i.get("type") == "keyboard" for i in self.sway.inputs()),
+                         5, "the virtual keyboard on the seat")
+        if not POINTER:
+            raise RuntimeError("BPM_E2E_POINTER does not name the pointer tool")
+        self._pointer = self._spawn([POINTER, str(self.width), str(self.height)], name="pointer",
+                                    stdin=subprocess.PIPE, stdout=subprocess.PIPE)
+        self._pointer_answer("the pointer tool to start")
+
+    def close(self):
+        if self._pointer is not None:
+            self._pointer.stdin.close()
+            self._pointer.stdout.close()
+            self._pointer = None
+        super().close()
+        if self.sway is not None:
+            self.sway.remove()
+
+    def _pointer_answer(self, what):
+        line = desktop._read_line(self._pointer.stdout.fileno(), 5, what)
+        if line not in ("ok", "ready"):
+            raise RuntimeError(f"the pointer tool says {line!r}")
+
+    def _pointer_do(self, command):
+        self._pointer.stdin.write(command.encode() + b"\n")
+        self._pointer.stdin.flush()
+        self._pointer_answer(f"the pointer to {command}")
+
+    # -- the program -------------------------------------------------------
+
+    def start(self, binary, wait=True, env=None, name="program"):
+        proc = self._spawn([binary], env=self.env(**(env or {})), name=name)
+        program = desktop.Program(self, proc)
+        if wait:
+            program.window = self.wait_view(program)
+        return program
+
+    def wait_view(self, program, timeout=15):
+        """The program's window once it is focused and its first frame is on
+        the screen (lime letters in its client area)."""
+        def shown():
+            if program.proc.poll() is not None:
+                raise RuntimeError(f"the program ended with status {program.proc.returncode}: "
+                                   + program.stderr_text())
+            views = [v for v in self.sway.views(program.pid) if v.get("focused")]
+            if not views:
+                return None
+            image = self.image_of(sway.client_rect(views[0]))
+            lime = any(lime_pixel(image.rgb(x, y))
+                       for y in range(image.height) for x in range(image.width))
+            return views[0] if lime else None
+
+        view = desktop.wait_for(shown, timeout, "the program's window to be shown with its letters",
+                                interval=0.02)
+        program.first_geometry = sway.client_rect(view)
+        return view
+
+    def client_rect(self, view):
+        """Where the view's client area is now."""
+        current = self.sway.views(view["pid"])
+        same = [v for v in current if v["id"] == view["id"]]
+        if not same:
+            raise AssertionError(f"the window {view['name']!r} is gone")
+        return sway.client_rect(same[0])
+
+    def image(self, view):
+        # The screenshot shows the pointer too: out of the way with it.
+        self.move_pointer(self.width - 1, self.height - 1)
+        return self.image_of(self.client_rect(view))
+
+    def views_of(self, program):
+        return self.sway.views(program.pid)
+
+    def close_view(self, program):
+        """What a user's close does here: the compositor asks the window to close."""
+        self.sway.command(f"[pid={program.pid}] kill")
+
+    def image_of(self, rect):
+        return sway.screenshot(self.env(), rect)
+
+    # -- input ---------------------------------------------------------------
+
+    def key(self, name, modifiers=(), flush=True):
+        """One key, e.g. "space", holding modifiers ("shift", "ctrl", "alt")."""
+        argv = ["wtype"]
+        for mod in modifiers:
+            argv += ["-M", mod]
+        argv += ["-k", name]
+        for mod in reversed(modifiers):
+            argv += ["-m", mod]
+        subprocess.run(argv, env=self.env(), check=True, timeout=10 * desktop.SLOW,
+                       stdin=subprocess.DEVNULL)
+
+    def keys(self, names):
+        """Several keys from one wtype, as fast as it sends them."""
+        argv = ["wtype"]
+        for name in names:
+            argv += ["-k", name]
+        subprocess.run(argv, env=self.env(), check=True, timeout=10 * desktop.SLOW,
+                       stdin=subprocess.DEVNULL)
+
+    def move_pointer(self, x, y):
+        self._pointer_do(f"move {x} {y}")
+
+    def button(self, number, press, quick=False):
+        since = time.monotonic() - self._last_click
+        if press and not quick and since < desktop.DOUBLE_CLICK_TIME:
+            time.sleep(desktop.DOUBLE_CLICK_TIME - since)
+        self._pointer_do(f"{'press' if press else 'release'} {number}")
+        if not press:
+            self._last_click = time.monotonic()
+
+    def click(self, view, x, y, button=1, count=1):
+        """count clicks at (x, y) of the view's client area (2: a double click)."""
+        left, top, _, _ = self.client_rect(view)
+        self.move_pointer(left + x, top + y)
+        for i in range(count):
+            self.button(button, True, quick=i > 0)
+            self.button(button, False)
+
+
+def lime_pixel(rgb):
+    r, g, b = rgb
+    return g >= 0xC0 and r < 0x40 and b < 0x40
