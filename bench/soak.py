@@ -11,7 +11,7 @@ memory curve, then how far it moved after the first round of each kind."""
 import time
 
 import expected
-import flood
+import key_flood
 
 START_TEXT = "Push space key to Start!"
 BURST = 3000
@@ -30,32 +30,31 @@ def _same_tick_pair(desk):
 
 
 def _burst(desk, program):
-    flood.send_presses(desk, "space", BURST)
+    key_flood.burst(desk, ["space"] * BURST)
 
 
 def _held(desk, program):
-    flood.hold_space(desk, program, HOLD)
+    key_flood.hold(desk, program, "space", HOLD)
 
 
 def _behind_the_box(desk, program):
     _same_tick_pair(desk)
     time.sleep(0.3)
-    flood.send_presses(desk, "a", 1000)
-    flood.send_presses(desk, "space", 1000)
+    key_flood.burst(desk, ["a"] * 1000 + ["space"] * 1000)
 
 
 ROUNDS = [("burst", _burst), ("held", _held), ("box", _behind_the_box)]
 
 
-def _first_box(desk, program, layout, watch, tries=30):
+def _first_box(desk, program, layout, tries=30):
     """Same-tick pairs until one opens the error box; then answers it."""
     for _ in range(tries):
         _reset(desk, program, layout)
         _same_tick_pair(desk)
         deadline = time.monotonic() + 1
         while time.monotonic() < deadline:
-            if watch.look():
-                watch.settle()
+            if key_flood.boxes(desk, program):
+                key_flood.settle(desk, program)
                 return
             time.sleep(0.02)
     raise RuntimeError(f"no two of {tries} same-flush pairs shared a millisecond")
@@ -64,12 +63,11 @@ def _first_box(desk, program, layout, watch, tries=30):
 def run(args, desk):
     layout = expected.layout(desk.dpi or 96)
     program = desk.start(args.program, name="bpmcounter-soak")
-    watch = flood.BoxWatch(desk, program)
-    _first_box(desk, program, layout, watch)
+    _first_box(desk, program, layout)
     start = time.monotonic()
     rows = []
     print(f"Key-flood soak, {args.soak} s: VmRSS after each round (the first box shown "
-          f"before: {flood.rss_kib(program.pid)} KiB)")
+          f"before: {key_flood.rss_kib(program.pid)} KiB)")
     print("  seconds  round  kind    display           VmRSS KiB")
     number = 0
     while time.monotonic() - start < args.soak or number < len(ROUNDS):
@@ -77,8 +75,8 @@ def run(args, desk):
         number += 1
         _reset(desk, program, layout)
         send(desk, program)
-        text = watch.settle(timeout=120)
-        rss = flood.rss_kib(program.pid)
+        text = key_flood.settle(desk, program, timeout=120)
+        rss = key_flood.rss_kib(program.pid)
         rows.append((time.monotonic() - start, number, kind, text, rss))
         print(f"  {rows[-1][0]:7.1f}  {number:5d}  {kind:6s}  {text:16s}  {rss:9d}", flush=True)
     desk.close_window(program.window)
