@@ -58,11 +58,12 @@ def _children_by_parent():
         if not entry.isdigit():
             continue
         try:
-            with open(f"/proc/{entry}/stat") as f:
+            # Bytes: a process's name need not be UTF-8.
+            with open(f"/proc/{entry}/stat", "rb") as f:
                 stat = f.read()
         except OSError:
             continue
-        ppid = int(stat.rsplit(")", 1)[1].split()[1])
+        ppid = int(stat.rsplit(b")", 1)[1].split()[1])
         table.setdefault(ppid, []).append(int(entry))
     return table
 

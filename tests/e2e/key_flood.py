@@ -35,8 +35,8 @@ def cpu_ticks(pid):
     """User and system time the process has used, in clock ticks (0 once
     it has gone)."""
     try:
-        with open(f"/proc/{pid}/stat") as f:
-            fields = f.read().rsplit(")", 1)[1].split()
+        with open(f"/proc/{pid}/stat", "rb") as f:   # a name need not be UTF-8
+            fields = f.read().rsplit(b")", 1)[1].split()
     except OSError:
         return 0
     return int(fields[11]) + int(fields[12])
@@ -77,9 +77,9 @@ def boxes(d, program):
 
 def rss_kib(pid):
     """Resident memory of a process, in KiB (VmRSS)."""
-    with open(f"/proc/{pid}/status") as f:
+    with open(f"/proc/{pid}/status", "rb") as f:   # its name need not be UTF-8
         for line in f:
-            if line.startswith("VmRSS:"):
+            if line.startswith(b"VmRSS:"):
                 return int(line.split()[1])
     raise RuntimeError(f"no VmRSS for {pid}")
 

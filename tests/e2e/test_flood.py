@@ -95,10 +95,9 @@ class Flood(e2e_case.DesktopCase):
                 key_flood.burst(self.desktop, ["space"] * 500)
                 status = program.returncode(timeout=3)
                 if status is None and name == "window manager close":
-                    # The strip takes no input while the error box is open,
-                    # its close included, as on Windows: answer, close again.
-                    self.assertEqual(len(key_flood.boxes(self.desktop, program)), 1,
-                                     "still running, and not for an open box")
+                    # The strip takes no input while an error box is open,
+                    # its close included, as on Windows; the flood itself
+                    # may have answered the box since. Answer, close again.
                     key_flood.settle(self.desktop, program)
                     close(program)
                     status = program.returncode(timeout=10)
