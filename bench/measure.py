@@ -11,7 +11,9 @@
    reads it. Once on an idle machine, once with every core busy. The floor
    takes one of the patterns too and reports the ticks it read, which shows
    the error that X and Qt leave with no program behind them.
-4. Only with --part soak: the key-flood soak (bench/soak.py), with its
+4. The tempo core (core_speed): FormatTempo with the software extended type
+   beside the x87 long double, and one Tap. First, with no desktop.
+5. Only with --part soak: the key-flood soak (bench/soak.py), with its
    memory curve.
 
 The last three lines are the summary for tools: startup-ratio, rss-ratio,
@@ -34,6 +36,7 @@ sys.path.insert(0, HERE)
 import desktop  # noqa: E402
 import soak  # noqa: E402
 import tap_error  # noqa: E402
+import windows  # noqa: E402
 
 TAP_RUNS = [(41, 500), (40, 333), (21, 1000)]  # (presses, interval ms)
 START_TEXT = "Push space key to Start!"
@@ -67,22 +70,29 @@ def print_table(title, header, rows):
     print()
 
 
+def alternated(args, programs, env, picture_dir):
+    """args.runs timed starts of each program, alternated; returns the
+    samples and each program's settled picture."""
+    pictures = {}
+    for name, command in programs.items():
+        # The settled picture is what "complete" means; this run also
+        # warms the file cache for each alike.
+        pictures[name] = os.path.join(picture_dir, name + ".ppm")
+        probe(args.tools, "--reference", pictures[name], command, env)
+    samples = {name: [] for name in programs}
+    for _ in range(args.runs):
+        for name, command in programs.items():
+            samples[name].append(probe(args.tools, "--expect", pictures[name], command, env))
+    return samples, pictures
+
+
 def measure_startup(args, desk, programs):
     """Alternated runs; returns the per-program samples and the idle costs."""
-    samples = {name: [] for name in programs}
     idle = {}
     desk.screen_reader(False)
     try:
         env = desk.env()
-        pictures = {}
-        for name, command in programs.items():
-            # The settled picture is what "complete" means; this run also
-            # warms the file cache for each alike.
-            pictures[name] = os.path.join(desk.tmp, name + ".ppm")
-            probe(args.tools, "--reference", pictures[name], command, env)
-        for _ in range(args.runs):
-            for name, command in programs.items():
-                samples[name].append(probe(args.tools, "--expect", pictures[name], command, env))
+        samples, pictures = alternated(args, programs, env, desk.tmp)
         for name in ("floor", "bpmcounter"):
             idle[name] = probe(args.tools, "--expect", pictures[name], programs[name], env,
                                idle=args.idle)
@@ -278,20 +288,34 @@ def main():
     parser.add_argument("--build", default="build-bench", help="the build tree")
     parser.add_argument("--runs", type=int, default=20, help="start-up runs of each program")
     parser.add_argument("--idle", type=int, default=10, help="seconds left idle")
-    parser.add_argument("--part", choices=("all", "startup", "taps", "soak"), default="all",
-                        help="measure only a part (no summary lines then); the key-flood "
-                             "soak runs only when asked for")
+    parser.add_argument("--part", choices=("all", "startup", "taps", "core", "windows", "soak"),
+                        default="all",
+                        help="measure only a part (no summary lines then); windows: the "
+                             "Windows program under Wine, soak: the key-flood soak, neither "
+                             "part of all")
+    parser.add_argument("--windows-build", default="build-bench-win",
+                        help="the Windows build tree (for --part windows)")
     parser.add_argument("--soak", type=int, default=600, help="seconds of the key-flood soak")
     args = parser.parse_args()
     if args.runs < 1 or args.idle < 1:
         parser.error("--runs and --idle must be at least 1")
     args.tools = os.path.join(args.build, "bench")
+    if args.part in ("all", "core"):
+        # The tempo core alone: no desktop needed.
+        subprocess.run([os.path.join(args.tools, "core_speed")], check=True)
+        print()
+        sys.stdout.flush()
+        if args.part == "core":
+            return
     args.program = os.path.join(args.build, "app", "bpmcounter")
     for path in (args.program, os.path.join(args.tools, "floor"),
                  os.path.join(args.tools, "startup_probe"), os.path.join(args.tools, "tapper")):
         if not os.access(path, os.X_OK):
             sys.exit(f"measure.py: {path} is missing; build {args.build} first (script/bench does)")
 
+    if args.part == "windows":
+        windows.measure(args, alternated, pair_ratio, print_table, spread)
+        return
     floor = os.path.join(args.tools, "floor")
     programs = {"floor": [floor], "floor+text": [floor, "--text"], "bpmcounter": [args.program]}
     # One desktop for all: a second one in this process would find the

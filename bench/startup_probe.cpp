@@ -424,11 +424,18 @@ class Probe {
     }
   }
 
-  // Takes the first mapped window of our program as the one to watch.
+  // Takes the first mapped window of our program as the one to watch. A
+  // window of one pixel or none is a placeholder, not the one to watch
+  // (Wine maps a Windows program's zero-size task-bar owner as 1 x 1).
   void Adopt(Window window) {
     if (window_ != None) return;
     const std::optional<long> owner = WindowPid(display_, window);
     if (!owner || !RunsBelow(*owner, pid_)) return;
+    XWindowAttributes attributes{};
+    if (!XGetWindowAttributes(display_, window, &attributes) ||
+        (attributes.width <= 1 && attributes.height <= 1)) {
+      return;
+    }
     watched_ = static_cast<pid_t>(*owner);
     window_ = window;
     // Whatever was drawn before the damage watch began is seen by the next look.

@@ -54,14 +54,17 @@ class TApplication {
 
   // Runs one handler; an error that escapes it goes to HandleException.
   // While the error box is open it runs none: the input came to a window
-  // that the box disables, whichever way it arrived.
+  // that the box disables, whichever way it arrived. False when it ran none
+  // or one failed: the message then gets no further processing.
   template <class F>
-  void Guard(F&& handler) {
-    if (reporting_) return;
+  bool Guard(F&& handler) {
+    if (reporting_) return false;
     try {
       std::forward<F>(handler)();
+      return true;
     } catch (const std::exception& error) {
       HandleException(error);
+      return false;
     }
   }
 

@@ -7,8 +7,8 @@ namespace forms {
 TForm::TForm(std::string className, EmbeddedFile description)
     : className_(std::move(className)), description_(description) {}
 
-void TForm::KeyDown(std::uint16_t key, TShiftState shift) {
-  if (OnKeyDown) Application->Guard([&] { OnKeyDown(this, key, shift); });
+bool TForm::KeyDown(std::uint16_t key, TShiftState shift) {
+  return !OnKeyDown || Application->Guard([&] { OnKeyDown(this, key, shift); });
 }
 
 }  // namespace forms

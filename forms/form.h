@@ -60,7 +60,8 @@ class TForm : public TControl {
   void Close();
 
   // A key-down reaching the window: runs OnKeyDown under the error report.
-  void KeyDown(std::uint16_t key, TShiftState shift);
+  // False when an error escaped the handler.
+  bool KeyDown(std::uint16_t key, TShiftState shift);
 
  protected:
   template <class F>

@@ -1,9 +1,7 @@
 #include "tempo/reduce_to_18_digits.h"
 
-#include <cmath>
 #include <cstdint>
 
-#include "tempo/extended.h"
 #include "tempo/power_of_ten.h"
 
 namespace tempo {
@@ -16,28 +14,31 @@ constexpr std::uint64_t kTenTo18 = 1'000'000'000'000'000'000;
 // Exactly |x| < 10^n, for a non-zero x. No 64-bit significand lies strictly
 // between 10^n and its rounding, so comparing with the rounding decides,
 // except on equality, where the rounding direction does.
-bool BelowPowerOfTen(const ExtendedParts& x, int n) {
+bool BelowPowerOfTen(const Extended& x, int n) {
   const ExtendedPower p = PowerOfTen(n);
-  if (x.exponent != p.exponent) return x.exponent < p.exponent;
-  if (x.significand != p.significand) return x.significand < p.significand;
+  if (x.exponent() != p.exponent) return x.exponent() < p.exponent;
+  if (x.significand() != p.significand) return x.significand() < p.significand;
   return p.rounding == Rounding::Down;
 }
 
-int DecimalExponent(const ExtendedParts& x) {
-  // log10 of the leading bit's weight; off by at most one either way.
-  const int binary = x.exponent + kSignificandBits - 1;
-  int e = static_cast<int>(std::floor(binary * 0.30102999566398119521L)) + 1;
+int DecimalExponent(const Extended& x) {
+  // floor(log10 of the leading bit's weight) + 1, with 78913 / 2^18 for
+  // log10(2); off by at most one either way, which the loops put right.
+  const int binary = x.exponent() + kSignificandBits - 1;
+  int e = ((binary * 78913) >> 18) + 1;
   while (!BelowPowerOfTen(x, e)) ++e;
   while (BelowPowerOfTen(x, e - 1)) --e;
   return e;
 }
 
-// product lies in [10^17 - 1, 10^18 + 1], where a long double holds every
-// integer and at most 7 fraction bits, so the split below is exact.
-std::uint64_t RoundHalfToEven(long double product) {
-  const auto whole = static_cast<std::uint64_t>(product);
-  const long double fraction = product - static_cast<long double>(whole);
-  if (fraction > 0.5L || (fraction == 0.5L && (whole & 1) != 0)) return whole + 1;
+// product lies in [10^17 - 1, 10^18 + 1], so its significand has 57 to 60
+// integer bits and the rest is fraction: the split is exact.
+std::uint64_t RoundHalfToEven(const Extended& product) {
+  const int fraction_bits = -product.exponent();
+  const std::uint64_t whole = product.significand() >> fraction_bits;
+  const std::uint64_t fraction = product.significand() & ((std::uint64_t{1} << fraction_bits) - 1);
+  const std::uint64_t half = std::uint64_t{1} << (fraction_bits - 1);
+  if (fraction > half || (fraction == half && (whole & 1) != 0)) return whole + 1;
   return whole;
 }
 
@@ -51,20 +52,22 @@ std::string EighteenDigits(std::uint64_t n) {
 
 }  // namespace
 
-DecimalDigits ReduceTo18Digits(long double value) {
-  const ExtendedParts x = SplitExtended(value);
+DecimalDigits ReduceTo18Digits(const Extended& value) {
   DecimalDigits reduced;
-  reduced.negative = x.negative;
-  if (x.significand == 0) return reduced;
+  reduced.negative = value.negative();
+  if (value.IsZero()) return reduced;
 
-  int e = DecimalExponent(x);
+  int e = DecimalExponent(value);
   const ExtendedPower power = PowerOfTen(kDigits - e);
-  // Multiplying the two significands is the one extended-precision rounding of
-  // |value| * 10^(18-E); the powers of two are put back exactly afterwards, so
-  // neither factor has to fit the long double range on its own.
-  const long double significands =
-      static_cast<long double>(x.significand) * static_cast<long double>(power.significand);
-  const long double product = std::ldexp(significands, x.exponent + power.exponent);
+  // Multiplying the two significands, each scaled to [1, 2), is the one
+  // extended-precision rounding of |value| * 10^(18-E); the powers of two are
+  // put back exactly afterwards, so neither factor has to fit the range on
+  // its own.
+  const Extended significands =
+      Extended::FromParts(false, value.significand(), 1 - kSignificandBits) *
+      Extended::FromParts(false, power.significand, 1 - kSignificandBits);
+  const Extended product =
+      significands.Scaled(value.exponent() + power.exponent + 2 * (kSignificandBits - 1));
 
   std::uint64_t n = RoundHalfToEven(product);
   if (n == kTenTo18) {

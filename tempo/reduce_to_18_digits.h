@@ -1,6 +1,7 @@
 #pragma once
 
 #include "tempo/decimal_digits.h"
+#include "tempo/extended.h"
 
 namespace tempo {
 
@@ -11,9 +12,9 @@ namespace tempo {
 // is rounded to an integer half to even. Should that reach 10^18, it becomes
 // 10^17 and E + 1. The result has exactly 18 digits, or none for a zero.
 //   120.0625 -> 120062500000000000, E 3
-//   0.9995L  -> 999500000000000000, E 0   (the long double is 0.99949999999999999998...)
+//   0.9995   -> 999500000000000000, E 0   (its nearest extended value is
+//                                           0.99949999999999999998...)
 //   -60      -> -600000000000000000, E 2
-// Precondition: `value` is finite.
-DecimalDigits ReduceTo18Digits(long double value);
+DecimalDigits ReduceTo18Digits(const Extended& value);
 
 }  // namespace tempo

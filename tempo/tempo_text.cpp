@@ -15,6 +15,10 @@ std::string FormatTempo(long double value) {
                             (std::isnan(value) ? "NaN" : value < 0 ? "-infinity" : "infinity") +
                             ")");
   }
+  return FormatTempo(Extended::FromLongDouble(value));
+}
+
+std::string FormatTempo(const Extended& value) {
   return WriteTempo(RoundToThousandths(ReduceTo18Digits(value)), DecimalSeparator());
 }
 

@@ -109,7 +109,7 @@ TApplication::TApplication(int& argc, char** argv) : native_(std::make_unique<Na
   Application = this;
   const char* argv0 = argc > 0 ? argv[0] : nullptr;
   const std::string module = ModulePath(argv0);
-  title_ = TitleFromPath(module);
+  title_ = TitleFromPath(module, '/');
   native_->fileName = FileName(module);
   if (const auto platform = UnsupportedPlatform()) {
     std::fprintf(stderr,

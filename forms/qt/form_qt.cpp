@@ -5,11 +5,11 @@
 #include <QImage>
 #include <QKeyEvent>
 #include <QScreen>
-#include <algorithm>
 #include <cmath>
 
 #include "forms/application.h"
 #include "forms/panel.h"
+#include "forms/placement.h"
 #include "forms/qt/display_choice.h"
 #include "forms/qt/graphics_qt.h"
 #include "forms/qt/native_window.h"
@@ -94,10 +94,10 @@ void TForm::Show() {
   if (Position == TPosition::poScreenCenter && !display::IsWayland()) {
     const QScreen* screen = QGuiApplication::primaryScreen();
     const QRect whole = screen ? screen->geometry() : QRect();
-    const int outerWidth = ClientWidth + frame.left() + frame.right();
-    const int outerHeight = ClientHeight + frame.top() + frame.bottom();
-    left = whole.left() + std::max(0, (whole.width() - outerWidth) / 2);
-    top = whole.top() + std::max(0, (whole.height() - outerHeight) / 2);
+    const TPoint place = CentredPlace(
+        {whole.left(), whole.top(), whole.left() + whole.width(), whole.top() + whole.height()},
+        ClientWidth + frame.left() + frame.right(), ClientHeight + frame.top() + frame.bottom());
+    left = place.X, top = place.Y;
   }
   if (!display::IsWayland()) window_->move(left + frame.left(), top + frame.top());
   window_->show();

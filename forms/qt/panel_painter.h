@@ -22,12 +22,9 @@ struct PanelLook {
   QString caption;
 };
 
-// Over the whole of rect, in this order: the one-pixel outer bevel (lowered:
-// left column and top row in shadow; right column, bottom row and the
-// top-right and bottom-left corners in highlight; raised swaps the two), a
-// ring of borderWidth pixels and the fill in the face colour, then the caption
-// with no background, centred horizontally, clipped to the inside, its top at
-// (inner top + inner bottom - line height) div 2.
+// Fills the rectangles of PlanPanel (panel_paint.h) over rect, then draws
+// the caption with no background at CaptionPlace, clipped to the inside; the
+// text's height is the font's line height.
 void PaintPanel(QPainter& painter, const QRect& rect, const PanelLook& look);
 
 }  // namespace forms

@@ -30,20 +30,26 @@ void PanelWidget::paintEvent(QPaintEvent*) {
   PaintPanel(painter, rect(), look);
 }
 
-void PanelWidget::mousePressEvent(QMouseEvent* event) {
-  if (event->button() == Qt::LeftButton) pressed_ = true;
+namespace {
+
+MouseButton ButtonOf(const QMouseEvent& event) {
+  switch (event.button()) {
+    case Qt::LeftButton: return MouseButton::Left;
+    case Qt::RightButton: return MouseButton::Right;
+    default: return MouseButton::Middle;
+  }
 }
+
+}  // namespace
+
+void PanelWidget::mousePressEvent(QMouseEvent* event) { clicks_.Press(ButtonOf(*event)); }
 
 void PanelWidget::mouseReleaseEvent(QMouseEvent* event) {
-  if (event->button() != Qt::LeftButton || !pressed_) return;
-  pressed_ = false;
-  if (rect().contains(event->position().toPoint())) Panel().Click();
+  if (clicks_.Release(ButtonOf(*event), rect().contains(event->position().toPoint())))
+    Panel().Click();
 }
 
-void PanelWidget::mouseDoubleClickEvent(QMouseEvent*) {
-  // The second press of a double click is not a click, nor is its release.
-  pressed_ = false;
-}
+void PanelWidget::mouseDoubleClickEvent(QMouseEvent*) { clicks_.DoublePress(); }
 
 TPanel::~TPanel() = default;
 

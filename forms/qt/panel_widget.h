@@ -1,5 +1,6 @@
 #pragma once
 
+#include "forms/click_tracker.h"
 #include "forms/panel.h"
 #include "forms/qt/native_window.h"
 
@@ -16,7 +17,7 @@ class PanelWidget : public native::Window {
 
   TPanel& Panel() const { return static_cast<TPanel&>(Control()); }
   // Forgets a press in progress, so that its release clicks nothing.
-  void CancelPress() { pressed_ = false; }
+  void CancelPress() { clicks_.Cancel(); }
 
  protected:
   void paintEvent(QPaintEvent* event) override;
@@ -25,7 +26,7 @@ class PanelWidget : public native::Window {
   void mouseDoubleClickEvent(QMouseEvent* event) override;
 
  private:
-  bool pressed_ = false;
+  ClickTracker clicks_;
 };
 
 }  // namespace forms

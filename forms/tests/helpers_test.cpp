@@ -61,7 +61,14 @@ TEST(TitleFromPath, FollowsTheSteps) {
       {"/x/ÄÖÜ", "Äöü"},
       {"/x/Ab\xff" "CD", "Ab\xff" "cd"},  // a stray byte stays, the rest goes on
   };
-  for (const auto& c : cases) EXPECT_EQ(TitleFromPath(c.path), c.title) << c.path;
+  for (const auto& c : cases) EXPECT_EQ(TitleFromPath(c.path, '/'), c.title) << c.path;
+}
+
+TEST(TitleFromPath, CutsAtTheSeparatorItIsGiven) {
+  EXPECT_EQ(TitleFromPath("C:\\Program Files\\BPM.Counter\\BPMCOUNTER.EXE", '\\'), "Bpmcounter");
+  EXPECT_EQ(TitleFromPath("C:\\x\\my.tool.exe", '\\'), "my");
+  // A backslash is an ordinary character in a POSIX file name.
+  EXPECT_EQ(TitleFromPath("/x/A\\B", '/'), "A\\b");
 }
 
 TEST(ErrorBoxText, AppendsAFullStopUnlessTheLastCharacterIsAtMost0x2E) {

@@ -46,6 +46,10 @@ mpq_class ExactValue(long double value) {
   return BinaryValue((sign_and_exponent & 0x8000) != 0, significand, exponent);
 }
 
+mpq_class ExactValue(const tempo::Extended& value) {
+  return BinaryValue(value.negative(), value.significand(), value.exponent());
+}
+
 mpq_class BinaryValue(bool negative, std::uint64_t significand, int exponent) {
   mpz_class n;
   mpz_import(n.get_mpz_t(), 1, 1, sizeof significand, 0, 0, &significand);

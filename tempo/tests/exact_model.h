@@ -10,10 +10,15 @@
 #include <cstdint>
 #include <string>
 
+#include "tempo/extended.h"
+
 namespace model {
 
 // The exact value of a finite long double, decoded from its x87 80-bit layout.
 mpq_class ExactValue(long double value);
+
+// The exact value of the library's extended type, from its parts.
+mpq_class ExactValue(const tempo::Extended& value);
 
 // (-1)^negative * significand * 2^exponent exactly.
 mpq_class BinaryValue(bool negative, std::uint64_t significand, int exponent);

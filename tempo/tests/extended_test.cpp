@@ -3,38 +3,149 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <limits>
+#include <stdexcept>
 
-#include "exact_model.h"
+#include "tempo/floating_point_error.h"
 
 namespace tempo {
 namespace {
 
-mpq_class ValueOf(const ExtendedParts& parts) {
-  return model::BinaryValue(parts.negative, parts.significand, parts.exponent);
+constexpr std::uint64_t kTop = std::uint64_t{1} << 63;
+constexpr std::uint64_t kAllOnes = ~std::uint64_t{0};
+
+Extended Parts(bool negative, std::uint64_t significand, int exponent) {
+  return Extended::FromParts(negative, significand, exponent);
 }
 
-class SplitExtendedRows : public testing::TestWithParam<long double> {};
-
-TEST_P(SplitExtendedRows, IsExactAndNormalised) {
-  const long double value = GetParam();
-  const ExtendedParts parts = SplitExtended(value);
-  EXPECT_EQ(parts.negative, std::signbit(value));
-  EXPECT_EQ(ValueOf(parts), model::ExactValue(value));
-  EXPECT_GE(parts.significand, std::uint64_t{1} << 63);
+void ExpectParts(const Extended& x, bool negative, std::uint64_t significand, int exponent) {
+  EXPECT_EQ(x.negative(), negative);
+  EXPECT_EQ(x.significand(), significand);
+  EXPECT_EQ(x.exponent(), exponent);
 }
 
-using Limits = std::numeric_limits<long double>;
-INSTANTIATE_TEST_SUITE_P(Extremes, SplitExtendedRows,
-                         testing::Values(1.0L, -60.0L, 0.1L, 120.0625L, Limits::max(),
-                                         -Limits::max(), Limits::min(), Limits::denorm_min(),
-                                         // a subnormal with bits in its middle
-                                         Limits::min() / 3.0L, -Limits::denorm_min() * 5.0L));
+const Extended kLargest = Parts(false, kAllOnes, kMaxExponent);
+const Extended kSmallestNormal = Parts(false, kTop, kMinExponent);
+const Extended kSmallestSubnormal = Parts(false, 1, kMinExponent);
 
-TEST(SplitExtended, ZeroHasNoSignificandAndKeepsItsSign) {
-  EXPECT_EQ(SplitExtended(0.0L).significand, 0u);
-  EXPECT_FALSE(SplitExtended(0.0L).negative);
-  EXPECT_TRUE(SplitExtended(-0.0L).negative);
+TEST(ExtendedFromInt32, IsExactAndNormalised) {
+  ExpectParts(Extended::FromInt32(1), false, kTop, -63);
+  ExpectParts(Extended::FromInt32(-60), true, 0xF000000000000000, -58);
+  ExpectParts(Extended::FromInt32(std::numeric_limits<std::int32_t>::max()), false,
+              0xFFFFFFFE00000000, -33);
+  ExpectParts(Extended::FromInt32(std::numeric_limits<std::int32_t>::min()), true, kTop, -32);
+}
+
+TEST(ExtendedFromInt32, ZeroIsPositive) { ExpectParts(Extended::FromInt32(0), false, 0, 0); }
+
+TEST(ExtendedFromParts, NormalisesWithoutChangingTheValue) {
+  EXPECT_EQ(Parts(false, 1921, -4), Parts(false, 1921ull << 53, -57));
+  EXPECT_EQ(Parts(true, 0, 123), Parts(true, 0, 0));
+  EXPECT_NE(Parts(true, 0, 0), Parts(false, 0, 0));  // a zero keeps its sign
+}
+
+TEST(ExtendedDivision, RoundsToNearest) {
+  // 1/10 = 0.000110011..., rounded up in the last place
+  ExpectParts(Extended::FromInt32(1) / Extended::FromInt32(10), false, 0xCCCCCCCCCCCCCCCD, -67);
+  // 1/7 = 0.001001001..., rounded down
+  ExpectParts(Extended::FromInt32(1) / Extended::FromInt32(7), false, 0x9249249249249249, -66);
+  // the dividend's significand above the divisor's, and below it
+  ExpectParts(Extended::FromInt32(2) / Extended::FromInt32(3), false, 0xAAAAAAAAAAAAAAAB, -64);
+  ExpectParts(Extended::FromInt32(-1) / Extended::FromInt32(3), true, 0xAAAAAAAAAAAAAAAB, -65);
+  EXPECT_EQ(Extended::FromInt32(1100) / Extended::FromInt32(2), Extended::FromInt32(550));
+}
+
+TEST(ExtendedDivision, ByZeroThrowsEZeroDivide) {
+  EXPECT_THROW(Extended::FromInt32(1) / Extended(), EZeroDivide);
+  EXPECT_THROW(Extended::FromInt32(-1) / Parts(true, 0, 0), EZeroDivide);
+  EXPECT_THROW(Extended() / Extended(), EZeroDivide);
+}
+
+TEST(ExtendedDivision, ZeroQuotientHasTheSignOfTheOperands) {
+  ExpectParts(Extended() / Extended::FromInt32(-5), true, 0, 0);
+  ExpectParts(Parts(true, 0, 0) / Extended::FromInt32(-5), false, 0, 0);
+}
+
+TEST(ExtendedMultiplication, TiesGoToEven) {
+  const Extended a = Parts(false, 0x8000000080000000, -63);
+  // exactly halfway between ...0100000000 and ...0100000001: stays even
+  ExpectParts(a * a, false, 0x8000000100000000, -63);
+  // halfway between ...0200000001 and ...0200000002: goes up to even
+  ExpectParts(a * Parts(false, 0x8000000180000000, -63), false, 0x8000000200000002, -63);
+}
+
+TEST(ExtendedMultiplication, SignsAndZeros) {
+  EXPECT_EQ(Extended::FromInt32(-3) * Extended::FromInt32(-7), Extended::FromInt32(21));
+  ExpectParts(Extended::FromInt32(-3) * Extended(), true, 0, 0);
+}
+
+TEST(ExtendedOverflow, ThrowsEOverflowInsteadOfInfinity) {
+  EXPECT_THROW(kLargest * Extended::FromInt32(2), EOverflow);
+  EXPECT_THROW(kLargest / Parts(false, 1, -1), EOverflow);
+  EXPECT_THROW(kLargest.Scaled(1), EOverflow);
+  EXPECT_THROW(Parts(false, 1, kMaxExponent + 64), EOverflow);
+  // the rounding itself carries past the largest value
+  EXPECT_THROW(kLargest * Parts(false, kTop + 1, -63), EOverflow);
+  EXPECT_STREQ(EOverflow().what(), "浮動小数点数オーバーフロー");
+}
+
+TEST(ExtendedOverflow, TheLargestValueItselfIsFine) {
+  EXPECT_EQ(kLargest * Extended::FromInt32(1), kLargest);
+  EXPECT_EQ(kLargest.Scaled(-1).Scaled(1), kLargest);
+}
+
+TEST(ExtendedUnderflow, SubnormalResultsAreRoundedAtTheirOwnPrecision) {
+  // exact: half the smallest normal value
+  ExpectParts(kSmallestNormal / Extended::FromInt32(2), false, kTop, kMinExponent - 1);
+  // 1.5 units of the smallest subnormal: a tie, to the even 2 units
+  EXPECT_EQ(Parts(false, 3, kMinExponent - 1), Parts(false, 1, kMinExponent + 1));
+  // 2.5 units: a tie, to the even 2 units
+  EXPECT_EQ(Parts(false, 5, kMinExponent - 1), Parts(false, 1, kMinExponent + 1));
+  // 0.75 units: up to one unit
+  EXPECT_EQ(kSmallestSubnormal * Parts(false, 3, -2), kSmallestSubnormal);
+  // a 64-bit significand squeezed to 63 bits rounds up to the smallest normal
+  ExpectParts(Parts(false, kAllOnes, kMinExponent - 1), false, kTop, kMinExponent);
+}
+
+TEST(ExtendedUnderflow, BelowHalfTheSmallestSubnormalIsASignedZero) {
+  // exactly half: a tie, to the even zero
+  ExpectParts(kSmallestSubnormal / Extended::FromInt32(2), false, 0, 0);
+  ExpectParts(kSmallestSubnormal / Extended::FromInt32(-3), true, 0, 0);
+  ExpectParts(kSmallestNormal * kSmallestNormal, false, 0, 0);
+  // just above half: one unit
+  EXPECT_EQ(kSmallestSubnormal * Parts(false, kTop + 1, -64), kSmallestSubnormal);
+}
+
+TEST(ExtendedLongDouble, ConvertsExactlyBothWays) {
+  if (!kLongDoubleIsX87) GTEST_SKIP() << "long double is not the x87 type here";
+  using Limits = std::numeric_limits<long double>;
+  for (long double v : {1.0L, -60.0L, 0.1L, 120.0625L, Limits::max(), -Limits::max(), Limits::min(),
+                        Limits::denorm_min(), Limits::min() / 3.0L, -Limits::denorm_min() * 5.0L,
+                        0.0L, -0.0L}) {
+    const long double back = Extended::FromLongDouble(v).ToLongDouble();
+    EXPECT_EQ(std::memcmp(&back, &v, 10), 0) << v;
+  }
+  ExpectParts(Extended::FromLongDouble(Limits::max()), false, kAllOnes, kMaxExponent);
+  ExpectParts(Extended::FromLongDouble(Limits::denorm_min()), false, kTop, kMinExponent - 63);
+  ExpectParts(Extended::FromLongDouble(-0.0L), true, 0, 0);
+}
+
+TEST(ExtendedLongDouble, AnotherFormatIsTakenAtItsValue) {
+  if (kLongDoubleIsX87) GTEST_SKIP() << "long double is the x87 type here";
+  // 0.1 as a binary64 or binary128 number, to the nearest 64-bit significand
+  const Extended tenth = Extended::FromLongDouble(0.1L);
+  if (std::numeric_limits<long double>::digits == 53) {
+    ExpectParts(tenth, false, 0xCCCCCCCCCCCCD000, -67);
+    ExpectParts(Extended::FromLongDouble(std::numeric_limits<long double>::denorm_min()), false, kTop,
+                -1074 - 63);
+  } else {
+    ExpectParts(tenth, false, 0xCCCCCCCCCCCCCCCD, -67);
+    // the largest quadruple rounds up to 2^16384, past the largest extended value
+    EXPECT_THROW(Extended::FromLongDouble(std::numeric_limits<long double>::max()), EOverflow);
+  }
+  EXPECT_THROW(tenth.ToLongDouble(), std::logic_error);
 }
 
 }  // namespace

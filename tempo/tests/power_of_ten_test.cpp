@@ -6,25 +6,8 @@
 #include <ostream>
 #include <string>
 
-#include "exact_model.h"
-
 namespace tempo {
 namespace {
-
-mpq_class ValueOf(const ExtendedPower& p) { return model::BinaryValue(false, p.significand, p.exponent); }
-
-Rounding DirectionOf(const mpq_class& stored, const mpq_class& exact) {
-  if (stored == exact) return Rounding::Exact;
-  return stored < exact ? Rounding::Down : Rounding::Up;
-}
-
-void ExpectMatchesModel(int k) {
-  const ExtendedPower p = PowerOfTen(k);
-  const mpq_class exact = model::PowerOfTen(k);
-  EXPECT_GE(p.significand, std::uint64_t{1} << 63) << "10^" << k;
-  EXPECT_EQ(ValueOf(p), model::RoundToExtended(exact)) << "10^" << k;
-  EXPECT_EQ(p.rounding, DirectionOf(ValueOf(p), exact)) << "10^" << k;
-}
 
 struct PowerRow {
   const char* name;
@@ -53,16 +36,6 @@ INSTANTIATE_TEST_SUITE_P(
                     PowerRow{"FirstRounded", 28, 0x813F3978F8940984, 30, Rounding::Down},
                     PowerRow{"OneTenth", -1, 0xCCCCCCCCCCCCCCCD, -67, Rounding::Up}),
     [](const testing::TestParamInfo<PowerRow>& row) { return std::string(row.param.name); });
-
-TEST(PowerOfTen, EveryPowerNearOneIsRoundedToNearestEven) {
-  for (int k = -400; k <= 400; ++k) ExpectMatchesModel(k);
-}
-
-TEST(PowerOfTen, PowersAcrossTheWholeRangeAreRoundedToNearestEven) {
-  for (int k = -kMaxPowerOfTen; k <= kMaxPowerOfTen; k += 97) ExpectMatchesModel(k);
-  ExpectMatchesModel(kMaxPowerOfTen);
-  ExpectMatchesModel(-kMaxPowerOfTen);
-}
 
 TEST(PowerOfTen, RefusesExponentsOutsideItsRange) {
   EXPECT_THROW(PowerOfTen(kMaxPowerOfTen + 1), std::out_of_range);

@@ -4,13 +4,11 @@
 
 #include <cstdint>
 #include <limits>
-#include <random>
 #include <ostream>
 #include <string>
 #include <vector>
 
 #include "tempo/tempo_text.h"
-#include "exact_model.h"
 
 namespace tempo {
 namespace {
@@ -82,38 +80,6 @@ INSTANTIATE_TEST_SUITE_P(
         SequenceRow{"OneMillisecond", {Reset(), Tap(0), Tap(1)}, "60000.000 bpm"},
         SequenceRow{"SixtyBpm", {Reset(), Tap(0), Tap(1000), Tap(2000)}, "60.000 bpm"}),
     [](const testing::TestParamInfo<SequenceRow>& row) { return std::string(row.param.name); });
-
-// Random measurements, the ticks anywhere on the 32-bit counter: after every
-// tap the text is the model's, from an elapsed time worked out in 64-bit
-// arithmetic and the two divisions done exactly.
-TEST(TapCounter, ShowsTheModelTempoAfterEveryTap) {
-  SetDecimalSeparator(".");
-  std::mt19937_64 random(1536);
-  std::uniform_int_distribution<std::uint32_t> any_tick;
-  std::uniform_int_distribution<std::uint32_t> interval(1, 2000);
-  std::uniform_int_distribution<std::uint32_t> pause(1, 1u << 30);
-  for (int measurement = 0; measurement < 200; ++measurement) {
-    TapCounter counter;
-    counter.Reset();
-    const std::uint32_t start = any_tick(random);
-    counter.Tap(start);
-    std::uint32_t now = start;
-    for (std::int32_t beats = 1; beats <= 50; ++beats) {
-      // now and then a pause long enough to pass 2^31 ms in all
-      now += beats % 17 == 0 ? pause(random) : interval(random);
-      counter.Tap(now);
-      std::int64_t elapsed = (std::int64_t{now} - std::int64_t{start}) % (std::int64_t{1} << 32);
-      if (elapsed < 0) elapsed += std::int64_t{1} << 32;
-      if (elapsed >= std::int64_t{1} << 31) elapsed -= std::int64_t{1} << 32;
-      const long double tempo =
-          model::ToLongDouble(model::BeatTempo(static_cast<std::int32_t>(elapsed), beats));
-      ASSERT_EQ(counter.DisplayText(), model::TempoText(tempo, "."))
-          << "start " << start << ", now " << now << ", " << beats << " beats";
-      ASSERT_EQ(counter.BeatCount, beats);
-      ASSERT_EQ(counter.StartTime, start);
-    }
-  }
-}
 
 TEST(TapCounter, ZeroDivisionLeavesTheTextAndAdvancesTheCount) {
   TapCounter counter;

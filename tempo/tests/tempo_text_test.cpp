@@ -3,13 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <stdexcept>
 #include <ostream>
 #include <string>
-
-#include "exact_model.h"
-#include "random_values.h"
 
 namespace tempo {
 namespace {
@@ -20,12 +18,19 @@ class TempoTextTest : public testing::Test {
   void TearDown() override { SetDecimalSeparator("."); }
 };
 
+// Each value as the extended value it stands for, and as the long double
+// literal that is that value where long double is the x87 type.
 struct TextRow {
   const char* name;
-  long double value;
+  Extended value;
+  long double literal;
   const char* text;
 };
 void PrintTo(const TextRow& row, std::ostream* out) { *out << row.name; }
+
+Extended Parts(bool negative, std::uint64_t significand, int exponent) {
+  return Extended::FromParts(negative, significand, exponent);
+}
 
 class FormatTempoRows : public testing::TestWithParam<TextRow> {
  protected:
@@ -34,22 +39,35 @@ class FormatTempoRows : public testing::TestWithParam<TextRow> {
 
 TEST_P(FormatTempoRows, ShowsThisText) { EXPECT_EQ(FormatTempo(GetParam().value), GetParam().text); }
 
+TEST_P(FormatTempoRows, ShowsThisTextForTheLongDouble) {
+  if (!kLongDoubleIsX87) GTEST_SKIP() << "long double is not the x87 type here";
+  EXPECT_EQ(Extended::FromLongDouble(GetParam().literal), GetParam().value);
+  EXPECT_EQ(FormatTempo(GetParam().literal), GetParam().text);
+}
+
 INSTANTIATE_TEST_SUITE_P(
     EdgeCases, FormatTempoRows,
     testing::Values(
-        TextRow{"Whole", 120.0L, "120.000 bpm"},
+        TextRow{"Whole", Extended::FromInt32(120), 120.0L, "120.000 bpm"},
         // exactly 120.0625: half up, where half to even would give 120.062
-        TextRow{"ExactHalfGoesUp", 120.0625L, "120.063 bpm"},
-        TextRow{"ExactHalfBelowOne", 0.3125L, "0.313 bpm"},
-        TextRow{"ExactHalfInTheLastDecimal", 0.0625L, "0.063 bpm"},
-        TextRow{"CarryIntoTheThousands", 999.9995L, "1000.000 bpm"},
-        TextRow{"HalfAThousandth", 0.0005L, "0.001 bpm"},
-        TextRow{"BelowHalfAThousandth", 0.0004L, "0.000 bpm"},
-        TextRow{"LargestTempoNoGrouping", 128849018820000.0L, "128849018820000.000 bpm"},
-        TextRow{"Negative", -60.0L, "-60.000 bpm"},
-        TextRow{"NegativeRoundingToZeroHasNoSign", -0.00003L, "0.000 bpm"},
-        // just below the tie as a long double, the tie after 18 digits
-        TextRow{"NearestToATieBelowIt", 0.9995L, "1.000 bpm"}),
+        TextRow{"ExactHalfGoesUp", Parts(false, 1921, -4), 120.0625L, "120.063 bpm"},
+        TextRow{"ExactHalfBelowOne", Parts(false, 5, -4), 0.3125L, "0.313 bpm"},
+        TextRow{"ExactHalfInTheLastDecimal", Parts(false, 1, -4), 0.0625L, "0.063 bpm"},
+        // 999.99949999999999999955...
+        TextRow{"CarryIntoTheThousands", Parts(false, 0xF9FFF7CED916872B, -54), 999.9995L,
+                "1000.000 bpm"},
+        // 0.00049999999999999999997...
+        TextRow{"HalfAThousandth", Parts(false, 0x83126E978D4FDF3B, -74), 0.0005L, "0.001 bpm"},
+        TextRow{"BelowHalfAThousandth", Parts(false, 0xD1B71758E219652C, -75), 0.0004L,
+                "0.000 bpm"},
+        TextRow{"LargestTempoNoGrouping", Parts(false, 128849018820000, 0), 128849018820000.0L,
+                "128849018820000.000 bpm"},
+        TextRow{"Negative", Extended::FromInt32(-60), -60.0L, "-60.000 bpm"},
+        TextRow{"NegativeRoundingToZeroHasNoSign", Parts(true, 0xFBA8826AA8EB4635, -79), -0.00003L,
+                "0.000 bpm"},
+        // 0.99949999999999999998...: just below the tie, the tie after 18 digits
+        TextRow{"NearestToATieBelowIt", Parts(false, 0xFFDF3B645A1CAC08, -64), 0.9995L,
+                "1.000 bpm"}),
     [](const testing::TestParamInfo<TextRow>& row) { return std::string(row.param.name); });
 
 TEST_F(TempoTextTest, CommaSeparator) {
@@ -71,8 +89,8 @@ TEST_F(TempoTextTest, SeparatorChangeTakesEffectAtTheNextFormat) {
   EXPECT_EQ(FormatTempo(60.0L), "60.000 bpm");
 }
 
-TEST_F(TempoTextTest, LargestLongDoubleWritesEveryIntegerDigit) {
-  const std::string text = FormatTempo(std::numeric_limits<long double>::max());
+TEST_F(TempoTextTest, LargestValueWritesEveryIntegerDigit) {
+  const std::string text = FormatTempo(Parts(false, ~std::uint64_t{0}, kMaxExponent));
   EXPECT_EQ(text.size(), 4933 + std::string(".000 bpm").size());
   // The exact value is 1.18973149535723176502...e4932, but step 1 multiplies by
   // 10^-4915 rounded down to 64 bits, and the product falls below ...176.5.
@@ -94,12 +112,6 @@ TEST_F(TempoTextTest, NonFiniteValuesAreRefused) {
   EXPECT_EQ(message(-Limits::infinity()),
             "FormatTempo: the tempo is not a finite number (-infinity)");
   EXPECT_EQ(message(Limits::quiet_NaN()), "FormatTempo: the tempo is not a finite number (NaN)");
-}
-
-TEST_F(TempoTextTest, MatchesTheExactModel) {
-  for (long double value : model::RandomValues(1500)) {
-    ASSERT_EQ(FormatTempo(value), model::TempoText(value, ".")) << model::ExactValue(value);
-  }
 }
 
 }  // namespace

@@ -58,7 +58,7 @@ def _children_by_parent():
         if not entry.isdigit():
             continue
         try:
-            # Bytes: a process's name need not be UTF-8.
+            # Bytes: a process name need not be UTF-8.
             with open(f"/proc/{entry}/stat", "rb") as f:
                 stat = f.read()
         except OSError:

@@ -35,7 +35,7 @@ def cpu_ticks(pid):
     """User and system time the process has used, in clock ticks (0 once
     it has gone)."""
     try:
-        with open(f"/proc/{pid}/stat", "rb") as f:   # a name need not be UTF-8
+        with open(f"/proc/{pid}/stat", "rb") as f:
             fields = f.read().rsplit(b")", 1)[1].split()
     except OSError:
         return 0

@@ -1,0 +1,174 @@
+// TForm realised as a top-level window owned by the application's window.
+
+#include "forms/application.h"
+#include "forms/panel.h"
+#include "forms/placement.h"
+#include "forms/win32/application_win32.h"
+#include "forms/win32/graphics_win32.h"
+#include "forms/win32/native_window.h"
+#include "forms/win32/wide.h"
+#include "forms/win32/window_failure.h"
+// After the forms headers: wingdi.h defines the charset names as macros.
+#include <windows.h>
+
+namespace forms {
+
+namespace {
+
+TShiftState ShiftState() {
+  TShiftState shift = 0;
+  if (GetKeyState(VK_SHIFT) < 0) shift |= ssShift;
+  if (GetKeyState(VK_MENU) < 0) shift |= ssAlt;
+  if (GetKeyState(VK_CONTROL) < 0) shift |= ssCtrl;
+  return shift;
+}
+
+TForm& FormOf(HWND window) {
+  return static_cast<TForm&>(
+      reinterpret_cast<native::Window*>(GetWindowLongPtrW(window, GWLP_USERDATA))->Control());
+}
+
+LRESULT OnKeyDown(HWND window, UINT message, WPARAM key, LPARAM flags) {
+  // Every key-down, auto-repeats too, whatever the modifiers; the key then
+  // goes on as it would have (Alt+Space opens the system menu), unless an
+  // error escaped the handler.
+  if (!FormOf(window).KeyDown(static_cast<std::uint16_t>(key), ShiftState())) return 0;
+  return DefWindowProcW(window, message, key, flags);
+}
+
+LRESULT OnSysCommand(HWND window, WPARAM command, LPARAM position) {
+  switch (command & 0xFFF0) {
+    case SC_MINIMIZE:
+      win32::MinimizeApplication();
+      return 0;
+    case SC_MAXIMIZE:
+      return 0;  // a fixed strip; the menu shows the item greyed
+  }
+  return DefWindowProcW(window, WM_SYSCOMMAND, command, position);
+}
+
+LRESULT OnEraseBackground(HWND window, HDC dc) {
+  RECT client;
+  GetClientRect(window, &client);
+  const HBRUSH brush = CreateSolidBrush(win32::ToColorRef(FormOf(window).Color));
+  FillRect(dc, &client, brush);
+  DeleteObject(brush);
+  return 1;
+}
+
+LRESULT CALLBACK FormProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_NCCREATE) {
+    const auto* create = reinterpret_cast<const CREATESTRUCTW*>(lParam);
+    auto* native = static_cast<native::Window*>(create->lpCreateParams);
+    native->handle = window;
+    SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(native));
+  }
+  if (!GetWindowLongPtrW(window, GWLP_USERDATA))
+    return DefWindowProcW(window, message, wParam, lParam);
+  switch (message) {
+    case WM_KEYDOWN:
+    case WM_SYSKEYDOWN:
+      return OnKeyDown(window, message, wParam, lParam);
+    case WM_SYSCOMMAND:
+      return OnSysCommand(window, wParam, lParam);
+    case WM_ERASEBKGND:
+      return OnEraseBackground(window, reinterpret_cast<HDC>(wParam));
+    case WM_DESTROY:
+      if (Application && Application->MainForm() == &FormOf(window)) PostQuitMessage(0);
+      return 0;
+    case WM_NCDESTROY:
+      reinterpret_cast<native::Window*>(GetWindowLongPtrW(window, GWLP_USERDATA))->handle = nullptr;
+      SetWindowLongPtrW(window, GWLP_USERDATA, 0);
+      return DefWindowProcW(window, message, wParam, lParam);
+  }
+  return DefWindowProcW(window, message, wParam, lParam);
+}
+
+DWORD StyleOf(const TForm& form) {
+  DWORD style = WS_OVERLAPPED | WS_CAPTION | WS_CLIPCHILDREN;
+  if (form.BorderIcons & biSystemMenu) style |= WS_SYSMENU;
+  if (form.BorderIcons & biMinimize) style |= WS_MINIMIZEBOX;
+  if (form.BorderStyle == TFormBorderStyle::bsSizeable) {
+    style |= WS_THICKFRAME;
+    if (form.BorderIcons & biMaximize) style |= WS_MAXIMIZEBOX;
+  }
+  return style;
+}
+
+}  // namespace
+
+TForm::~TForm() {
+  if (window_ && window_->handle) DestroyWindow(window_->handle);
+  delete window_;
+}
+
+int TForm::ScreenPixelsPerInch() const {
+  // The system's, as the manifest declares the program DPI aware.
+  const HDC screen = GetDC(nullptr);
+  const int ppi = GetDeviceCaps(screen, LOGPIXELSY);
+  ReleaseDC(nullptr, screen);
+  return ppi > 0 ? ppi : 96;
+}
+
+int TForm::MeasureTextHeight(const TFont& font) const {
+  const HDC screen = GetDC(nullptr);
+  const HFONT measured = win32::CreateFontFor(font);
+  const HGDIOBJ old = SelectObject(screen, measured);
+  const int height = win32::TextExtent(screen, L"0", 1).cy;
+  SelectObject(screen, old);
+  DeleteObject(measured);
+  ReleaseDC(nullptr, screen);
+  return height;
+}
+
+void TForm::CreateWindowHandle() {
+  const HINSTANCE instance = GetModuleHandleW(nullptr);
+  const std::wstring className = win32::Wide(ClassName());
+  WNDCLASSEXW windowClass{};
+  windowClass.cbSize = sizeof windowClass;
+  windowClass.lpfnWndProc = FormProc;
+  windowClass.hInstance = instance;
+  windowClass.hIcon = LoadIconW(instance, win32::kMainIcon);
+  windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+  windowClass.lpszClassName = className.c_str();
+  RegisterClassExW(&windowClass);
+
+  const DWORD style = StyleOf(*this);
+  RECT outer{0, 0, ClientWidth, ClientHeight};
+  AdjustWindowRectEx(&outer, style, FALSE, 0);
+  window_ = new native::Window(*this);
+  if (!CreateWindowExW(0, className.c_str(), win32::Wide(Caption).c_str(), style, Left, Top,
+                       outer.right - outer.left, outer.bottom - outer.top,
+                       win32::ApplicationWindow(), nullptr, instance, window_))
+    win32::FailWindow("the main window");
+  for (const auto& child : Controls())
+    if (auto* panel = dynamic_cast<TPanel*>(child.get())) panel->CreateWindowHandle();
+}
+
+void TForm::Show() {
+  if (!window_ || !window_->handle) return;
+  const HWND window = window_->handle;
+  if (!shown_) {
+    shown_ = true;
+    if (Position == TPosition::poScreenCenter) {
+      RECT outer;
+      GetWindowRect(window, &outer);
+      const TPoint place =
+          CentredPlace({0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)},
+                       outer.right - outer.left, outer.bottom - outer.top);
+      SetWindowPos(window, nullptr, place.X, place.Y, 0, 0,
+                   SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+  }
+  // Shown and activated through SetWindowPos rather than ShowWindow, which on
+  // its first call may put the starter's show state in place of the one it is
+  // given: that state is the application's to apply (to itself).
+  SetWindowPos(window, nullptr, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_SHOWWINDOW);
+  UpdateWindow(window);
+}
+
+void TForm::Close() {
+  if (window_ && window_->handle) SendMessageW(window_->handle, WM_CLOSE, 0, 0);
+}
+
+}  // namespace forms

@@ -1,0 +1,163 @@
+// TPanel realised as a child window painted with GDI; its caption is its
+// window text, which screen readers and Windows tools read.
+
+#include "forms/application.h"
+#include "forms/panel.h"
+#include "forms/panel_paint.h"
+#include "forms/win32/graphics_win32.h"
+#include "forms/win32/native_window.h"
+#include "forms/win32/wide.h"
+#include "forms/win32/window_failure.h"
+// After the forms headers: wingdi.h defines the charset names as macros.
+#include <windows.h>
+
+namespace forms {
+
+namespace {
+
+constexpr wchar_t kClassName[] = L"TPanel";
+
+native::Window& NativeOf(HWND window) {
+  return *reinterpret_cast<native::Window*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+}
+
+TPanel& PanelOf(HWND window) { return static_cast<TPanel&>(NativeOf(window).Control()); }
+
+COLORREF PlanColour(PaintColor color, const TPanel& panel) {
+  switch (color) {
+    case PaintColor::Shadow: return win32::ToColorRef(clBtnShadow);
+    case PaintColor::Highlight: return win32::ToColorRef(clBtnHighlight);
+    case PaintColor::Face: break;
+  }
+  return win32::ToColorRef(panel.Color);
+}
+
+LRESULT OnPaint(HWND window) {
+  const native::Window& native = NativeOf(window);
+  const TPanel& panel = PanelOf(window);
+  PAINTSTRUCT paint;
+  const HDC dc = BeginPaint(window, &paint);
+  RECT client;
+  GetClientRect(window, &client);
+  const PanelPaintPlan plan =
+      PlanPanel({0, 0, client.right, client.bottom}, panel.BevelOuter, panel.BorderWidth);
+  for (const PaintFill& fill : plan.fills) {
+    const RECT r{fill.rect.Left, fill.rect.Top, fill.rect.Right, fill.rect.Bottom};
+    const HBRUSH brush = CreateSolidBrush(PlanColour(fill.color, panel));
+    FillRect(dc, &r, brush);
+    DeleteObject(brush);
+  }
+  const std::wstring caption = win32::Wide(panel.Caption());
+  if (!caption.empty() && plan.inside.Width() > 0) {
+    const int saved = SaveDC(dc);
+    IntersectClipRect(dc, plan.inside.Left, plan.inside.Top, plan.inside.Right, plan.inside.Bottom);
+    SelectObject(dc, native.font);
+    SetBkMode(dc, TRANSPARENT);
+    SetTextColor(dc, win32::ToColorRef(panel.EffectiveFont().Color));
+    const int length = static_cast<int>(caption.size());
+    const TPoint place = CaptionPlace(plan.inside, win32::TextExtent(dc, caption.c_str(), length).cx,
+                                      win32::TextExtent(dc, L"W", 1).cy);
+    TextOutW(dc, place.X, place.Y, caption.c_str(), length);
+    RestoreDC(dc, saved);
+  }
+  EndPaint(window, &paint);
+  return 0;
+}
+
+bool Inside(HWND window, LPARAM position) {
+  RECT client;
+  GetClientRect(window, &client);
+  const POINT point{static_cast<short>(LOWORD(position)), static_cast<short>(HIWORD(position))};
+  return PtInRect(&client, point) != FALSE;
+}
+
+LRESULT OnButtonUp(HWND window, LPARAM position) {
+  // Decided before the capture goes, which would cancel the press.
+  const bool click = NativeOf(window).clicks.Release(MouseButton::Left, Inside(window, position));
+  ReleaseCapture();
+  if (click) PanelOf(window).Click();
+  return 0;
+}
+
+LRESULT CALLBACK PanelProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_NCCREATE) {
+    const auto* create = reinterpret_cast<const CREATESTRUCTW*>(lParam);
+    auto* native = static_cast<native::Window*>(create->lpCreateParams);
+    native->handle = window;
+    SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(native));
+  }
+  if (!GetWindowLongPtrW(window, GWLP_USERDATA))
+    return DefWindowProcW(window, message, wParam, lParam);
+  switch (message) {
+    case WM_ERASEBKGND:
+      return 1;  // the paint covers every pixel
+    case WM_PAINT:
+      return OnPaint(window);
+    case WM_LBUTTONDOWN:
+      NativeOf(window).clicks.Press(MouseButton::Left);
+      SetCapture(window);  // the release comes here even outside
+      return 0;
+    case WM_LBUTTONDBLCLK:
+      // The second press of a double click is not a click, nor its release.
+      NativeOf(window).clicks.DoublePress();
+      return 0;
+    case WM_LBUTTONUP:
+      return OnButtonUp(window, lParam);
+    case WM_CAPTURECHANGED:
+      NativeOf(window).clicks.Cancel();
+      return 0;
+    case WM_CANCELMODE:
+      NativeOf(window).clicks.Cancel();
+      if (GetCapture() == window) ReleaseCapture();
+      return 0;
+    case WM_NCDESTROY:
+      NativeOf(window).handle = nullptr;
+      SetWindowLongPtrW(window, GWLP_USERDATA, 0);
+      return DefWindowProcW(window, message, wParam, lParam);
+  }
+  return DefWindowProcW(window, message, wParam, lParam);
+}
+
+void RegisterPanelClass(HINSTANCE instance) {
+  WNDCLASSEXW windowClass{};
+  windowClass.cbSize = sizeof windowClass;
+  windowClass.style = CS_DBLCLKS;  // a double click's second press comes apart
+  windowClass.lpfnWndProc = PanelProc;
+  windowClass.hInstance = instance;
+  windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+  windowClass.lpszClassName = kClassName;
+  RegisterClassExW(&windowClass);  // fails harmlessly once registered
+}
+
+}  // namespace
+
+TPanel::~TPanel() {
+  if (window_) {
+    if (window_->handle) DestroyWindow(window_->handle);
+    if (window_->font) DeleteObject(window_->font);
+    delete window_;
+  }
+}
+
+void TPanel::CreateWindowHandle() {
+  const HINSTANCE instance = GetModuleHandleW(nullptr);
+  RegisterPanelClass(instance);
+  window_ = new native::Window(*this);
+  window_->font = win32::CreateFontFor(EffectiveFont());
+  const HWND parent = Parent() && Parent()->Window() ? Parent()->Window()->handle : nullptr;
+  if (!CreateWindowExW(0, kClassName, win32::Wide(caption_).c_str(),
+                       WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN, Left, Top, Width,
+                       Height, parent, nullptr, instance, window_))
+    win32::FailWindow("a panel");
+  for (const auto& child : Controls())
+    if (auto* panel = dynamic_cast<TPanel*>(child.get())) panel->CreateWindowHandle();
+}
+
+void TPanel::Invalidate() {
+  if (!window_ || !window_->handle) return;
+  // The window text is what screen readers and Windows tools read.
+  SetWindowTextW(window_->handle, win32::Wide(caption_).c_str());
+  InvalidateRect(window_->handle, nullptr, FALSE);
+}
+
+}  // namespace forms

@@ -1,0 +1,11 @@
+
+#include "forms/tick.h"
+// After the forms headers: wingdi.h defines the charset names as macros.
+#include <windows.h>
+
+namespace forms {
+
+// The system's tick, in its 10-16 ms steps on Windows (1 ms under Wine).
+std::uint32_t GetTickCount() { return ::GetTickCount(); }
+
+}  // namespace forms

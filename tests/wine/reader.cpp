@@ -1,0 +1,301 @@
+// Reads the program's windows the way a Windows tool does, from inside the
+// same Wine prefix, and prints what it finds as JSON lines for the tests.
+//
+//   reader window NAME      the top-level window by caption (or "class:NAME"): style,
+//                           rects, owner (the task-bar window) and its text,
+//                           the thread's focus, capture and active windows;
+//                           then one line per child window (text, rect)
+//   reader box NAME         the message boxes (#32770) of the process that
+//                           owns that window: caption,
+//                           static texts, buttons; and the foreground window
+//   reader font FACE HEIGHT CHARSET   the metrics GDI gives that font
+//   reader system           screen size, pixels per inch, locale separator
+//   reader taskbar NAME minimize|restore|close
+//                           what the task bar does on its button: sends
+//                           WM_SYSCOMMAND to the window that owns NAME (the
+//                           button's window), or to NAME when it has no owner
+//   reader fpu NAME         the x87 control word of the window's thread
+//   reader crash            dies of an access violation (a crash must end
+//                           a program, not wait in a crash dialog)
+//
+// Exit status 0 when the window asked for was found, 1 when not, 2 on bad
+// usage. Rects are in screen coordinates: [left, top, right, bottom].
+#include <windows.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::string Utf8(const std::wstring& text) {
+  if (text.empty()) return {};
+  const int size = WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()),
+                                       nullptr, 0, nullptr, nullptr);
+  std::string out(static_cast<size_t>(size), '\0');
+  WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), out.data(), size,
+                      nullptr, nullptr);
+  return out;
+}
+
+std::string Quoted(const std::wstring& text) {
+  std::string out = "\"";
+  for (const char c : Utf8(text)) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (c == '"' || c == '\\') {
+      out += '\\';
+      out += c;
+    } else if (byte < 0x20) {
+      char escape[8];
+      std::snprintf(escape, sizeof escape, "\\u%04x", byte);
+      out += escape;
+    } else {
+      out += c;
+    }
+  }
+  return out + "\"";
+}
+
+std::wstring Text(HWND window) {
+  // WM_GETTEXT across processes, bounded so a hung program can't stop us.
+  DWORD_PTR length = 0;
+  if (!SendMessageTimeoutW(window, WM_GETTEXTLENGTH, 0, 0, SMTO_ABORTIFHUNG, 2000, &length))
+    return {};
+  std::wstring text(length + 1, L'\0');
+  DWORD_PTR copied = 0;
+  SendMessageTimeoutW(window, WM_GETTEXT, text.size(), reinterpret_cast<LPARAM>(text.data()),
+                      SMTO_ABORTIFHUNG, 2000, &copied);
+  text.resize(copied);
+  return text;
+}
+
+std::wstring ClassOf(HWND window) {
+  wchar_t name[256] = {};
+  GetClassNameW(window, name, 256);
+  return name;
+}
+
+std::string Rect(const RECT& r) {
+  return "[" + std::to_string(r.left) + "," + std::to_string(r.top) + "," +
+         std::to_string(r.right) + "," + std::to_string(r.bottom) + "]";
+}
+
+std::string ClientRect(HWND window) {
+  RECT r{};
+  GetClientRect(window, &r);
+  MapWindowPoints(window, nullptr, reinterpret_cast<POINT*>(&r), 2);
+  return Rect(r);
+}
+
+std::string Handle(HWND window) {
+  return std::to_string(reinterpret_cast<ULONG_PTR>(window));
+}
+
+const char* Bool(bool value) { return value ? "true" : "false"; }
+
+void Print(const std::string& line) {
+  std::fputs((line + "\n").c_str(), stdout);
+}
+
+std::string Common(HWND window) {
+  RECT outer{};
+  GetWindowRect(window, &outer);
+  const LONG style = GetWindowLongW(window, GWL_STYLE);
+  return "\"hwnd\":" + Handle(window) + ",\"class\":" + Quoted(ClassOf(window)) +
+         ",\"text\":" + Quoted(Text(window)) + ",\"visible\":" + Bool(IsWindowVisible(window)) +
+         ",\"enabled\":" + Bool(IsWindowEnabled(window)) + ",\"style\":" +
+         std::to_string(static_cast<unsigned long>(style)) + ",\"rect\":" + Rect(outer) +
+         ",\"client\":" + ClientRect(window);
+}
+
+BOOL CALLBACK PrintChild(HWND child, LPARAM) {
+  Print("{\"kind\":\"child\"," + Common(child) + ",\"parent\":" + Handle(GetParent(child)) + "}");
+  return TRUE;
+}
+
+// "class:NAME" names the window by its class, anything else by its caption.
+HWND FindMain(const std::wstring& name) {
+  const std::wstring prefix = L"class:";
+  if (name.rfind(prefix, 0) == 0) return FindWindowW(name.substr(prefix.size()).c_str(), nullptr);
+  return FindWindowW(nullptr, name.c_str());
+}
+
+int ReadWindow(const std::wstring& caption) {
+  const HWND window = FindMain(caption);
+  if (!window) return 1;
+  const LONG style = GetWindowLongW(window, GWL_STYLE);
+  const HWND owner = GetWindow(window, GW_OWNER);
+  DWORD pid = 0;
+  GetWindowThreadProcessId(window, &pid);
+  std::string line = "{\"kind\":\"window\"," + Common(window) +
+                     ",\"pid\":" + std::to_string(pid) +
+                     ",\"exstyle\":" + std::to_string(GetWindowLongW(window, GWL_EXSTYLE)) +
+                     ",\"maximize_box\":" + Bool(style & WS_MAXIMIZEBOX) +
+                     ",\"minimize_box\":" + Bool(style & WS_MINIMIZEBOX) +
+                     ",\"sizing_frame\":" + Bool(style & WS_THICKFRAME) +
+                     ",\"system_menu\":" + Bool(style & WS_SYSMENU) +
+                     ",\"iconic\":" + Bool(IsIconic(window)) +
+                     ",\"foreground\":" + Bool(GetForegroundWindow() == window);
+  // Which of the program's windows hold the focus and the mouse capture.
+  GUITHREADINFO gui{};
+  gui.cbSize = sizeof gui;
+  if (GetGUIThreadInfo(GetWindowThreadProcessId(window, nullptr), &gui)) {
+    line += ",\"focus\":" + Handle(gui.hwndFocus) + ",\"capture\":" + Handle(gui.hwndCapture) +
+            ",\"active\":" + Handle(gui.hwndActive);
+  }
+  if (owner) {
+    line += ",\"owner\":{" + Common(owner) +
+            ",\"exstyle\":" + std::to_string(GetWindowLongW(owner, GWL_EXSTYLE)) +
+            ",\"iconic\":" + Bool(IsIconic(owner)) + "}";
+  } else {
+    line += ",\"owner\":null";
+  }
+  Print(line + "}");
+  EnumChildWindows(window, PrintChild, 0);
+  return 0;
+}
+
+struct BoxSearch {
+  DWORD pid;
+  std::vector<HWND> boxes;
+};
+
+BOOL CALLBACK CollectBox(HWND window, LPARAM data) {
+  auto* search = reinterpret_cast<BoxSearch*>(data);
+  DWORD pid = 0;
+  GetWindowThreadProcessId(window, &pid);
+  if (pid == search->pid && ClassOf(window) == L"#32770") search->boxes.push_back(window);
+  return TRUE;
+}
+
+int ReadBoxes(const std::wstring& caption) {
+  const HWND main = FindMain(caption);
+  if (!main) return 1;
+  BoxSearch search{0, {}};
+  GetWindowThreadProcessId(main, &search.pid);
+  EnumWindows(CollectBox, reinterpret_cast<LPARAM>(&search));
+  for (const HWND box : search.boxes) {
+    Print("{\"kind\":\"box\"," + Common(box) + ",\"owner\":" + Handle(GetWindow(box, GW_OWNER)) +
+          ",\"main_enabled\":" + Bool(IsWindowEnabled(main)) + "}");
+    EnumChildWindows(box, PrintChild, 0);
+  }
+  const HWND foreground = GetForegroundWindow();
+  Print("{\"kind\":\"foreground\",\"hwnd\":" + Handle(foreground) + ",\"main\":" + Handle(main) +
+        ",\"text\":" + Quoted(foreground ? Text(foreground) : L"") + "}");
+  return search.boxes.empty() ? 1 : 0;
+}
+
+int ReadFont(const std::wstring& face, int height, int charset) {
+  const HDC dc = GetDC(nullptr);
+  const HFONT font = CreateFontW(height, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE,
+                                 static_cast<DWORD>(charset), OUT_DEFAULT_PRECIS,
+                                 CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH,
+                                 face.c_str());
+  const HGDIOBJ old = SelectObject(dc, font);
+  TEXTMETRICW metrics{};
+  GetTextMetricsW(dc, &metrics);
+  wchar_t chosen[LF_FACESIZE] = {};
+  GetTextFaceW(dc, LF_FACESIZE, chosen);
+  SIZE zero{}, w{}, reset{};
+  GetTextExtentPoint32W(dc, L"0", 1, &zero);
+  GetTextExtentPoint32W(dc, L"W", 1, &w);
+  GetTextExtentPoint32W(dc, L"Reset", 5, &reset);
+  // Whether the face draws the error text's kanji, or an empty box.
+  WORD glyph = 0;
+  GetGlyphIndicesW(dc, L"\x6D6E", 1, &glyph, GGI_MARK_NONEXISTING_GLYPHS);
+  Print("{\"kind\":\"font\",\"face\":" + Quoted(chosen) + ",\"tm_height\":" +
+        std::to_string(metrics.tmHeight) + ",\"zero\":[" + std::to_string(zero.cx) + "," +
+        std::to_string(zero.cy) + "],\"w\":[" + std::to_string(w.cx) + "," +
+        std::to_string(w.cy) + "],\"reset\":[" + std::to_string(reset.cx) + "," +
+        std::to_string(reset.cy) + "],\"kanji\":" + Bool(glyph != 0xFFFF) + "}");
+  DeleteObject(SelectObject(dc, old));
+  ReleaseDC(nullptr, dc);
+  return 0;
+}
+
+int ReadSystem() {
+  const HDC dc = GetDC(nullptr);
+  const int dpi = GetDeviceCaps(dc, LOGPIXELSY);
+  ReleaseDC(nullptr, dc);
+  wchar_t separator[8] = {};
+  GetLocaleInfoW(GetThreadLocale(), LOCALE_SDECIMAL, separator, 8);
+  std::string colours;
+  for (const int index : {COLOR_BTNFACE, COLOR_BTNSHADOW, COLOR_BTNHIGHLIGHT, COLOR_WINDOWTEXT}) {
+    const COLORREF c = GetSysColor(index);
+    colours += (colours.empty() ? "[" : ",") + std::string("[") + std::to_string(GetRValue(c)) +
+               "," + std::to_string(GetGValue(c)) + "," + std::to_string(GetBValue(c)) + "]";
+  }
+  Print("{\"kind\":\"system\",\"screen\":[" + std::to_string(GetSystemMetrics(SM_CXSCREEN)) + "," +
+        std::to_string(GetSystemMetrics(SM_CYSCREEN)) + "],\"dpi\":" + std::to_string(dpi) +
+        ",\"separator\":" + Quoted(separator) + ",\"thread_locale\":" +
+        std::to_string(GetThreadLocale()) + ",\"user_locale\":" +
+        std::to_string(GetUserDefaultLCID()) + ",\"ansi_code_page\":" +
+        std::to_string(GetACP()) + ",\"colours\":" + colours + "]}");
+  return 0;
+}
+
+int TaskBar(const std::wstring& name, const std::wstring& action) {
+  const HWND window = FindMain(name);
+  if (!window) return 1;
+  WPARAM command = 0;
+  if (action == L"minimize") command = SC_MINIMIZE;
+  else if (action == L"restore") command = SC_RESTORE;
+  else if (action == L"close") command = SC_CLOSE;
+  else return 2;
+  const HWND owner = GetWindow(window, GW_OWNER);
+  PostMessageW(owner ? owner : window, WM_SYSCOMMAND, command, 0);
+  return 0;
+}
+
+// The x87 control word of the thread that owns the window, as a debugger
+// reads it: the thread stopped for a moment, its floating-point context read.
+int ReadFpu(const std::wstring& name) {
+  const HWND window = FindMain(name);
+  if (!window) return 1;
+  const DWORD id = GetWindowThreadProcessId(window, nullptr);
+  const HANDLE thread = OpenThread(THREAD_GET_CONTEXT | THREAD_SUSPEND_RESUME, FALSE, id);
+  if (!thread) return 1;
+  CONTEXT context{};
+  context.ContextFlags = CONTEXT_FLOATING_POINT;
+  bool read = false;
+  if (SuspendThread(thread) != static_cast<DWORD>(-1)) {
+    read = GetThreadContext(thread, &context);
+    ResumeThread(thread);
+  }
+  CloseHandle(thread);
+  if (!read) return 1;
+  Print("{\"kind\":\"fpu\",\"control_word\":" + std::to_string(context.FltSave.ControlWord) +
+        ",\"mxcsr\":" + std::to_string(context.MxCsr) + "}");
+  return 0;
+}
+
+int Usage() {
+  std::fputs("usage: reader window NAME | box NAME | font FACE HEIGHT CHARSET | system |\n"
+      "       taskbar NAME minimize|restore|close | fpu NAME | crash\n",
+             stderr);
+  return 2;
+}
+
+}  // namespace
+
+int main() {
+  // Arguments as wide characters: captions and faces are not ANSI text.
+  int count = 0;
+  wchar_t** args = CommandLineToArgvW(GetCommandLineW(), &count);
+  if (!args || count < 2) return Usage();
+  const std::wstring command = args[1];
+  int status = 2;
+  if (command == L"window" && count == 3) status = ReadWindow(args[2]);
+  else if (command == L"box" && count == 3) status = ReadBoxes(args[2]);
+  else if (command == L"font" && count == 5)
+    status = ReadFont(args[2], _wtoi(args[3]), _wtoi(args[4]));
+  else if (command == L"system" && count == 2) status = ReadSystem();
+  else if (command == L"taskbar" && count == 4) status = TaskBar(args[2], args[3]);
+  else if (command == L"fpu" && count == 3) status = ReadFpu(args[2]);
+  else if (command == L"crash" && count == 2)
+    RaiseException(EXCEPTION_ACCESS_VIOLATION, EXCEPTION_NONCONTINUABLE, 0, nullptr);
+  else return Usage();
+  std::fflush(stdout);
+  LocalFree(args);
+  return status;
+}

@@ -1,0 +1,109 @@
+"""Two taps in one tick of GetTickCount, as a person meets them on the
+Windows program: one message box owned by the application, the title as
+caption, the division-by-zero text with its full stop, an OK button and
+the stop icon; the strip is disabled while it is open, active again after
+OK, and the taps work on. The program has no test hook for this: the two
+presses go to Wine in one X flush, and again until they land in one tick."""
+
+import os
+import time
+
+import wine_case
+from wine_case import FIRST_TAP_TEXT, START_TEXT, ZERO_DIVIDE_TEXT, is_tempo, title_for
+
+TRIES = 30
+SS_TYPEMASK, SS_ICON = 0x1F, 0x3
+
+
+class ErrorBox(wine_case.WineCase):
+    def double_tap_in_one_tick(self, program, holding_reset=False):
+        """Two presses in one flush until a box comes; returns the box.
+        Holding Reset, the left button is down on it while the keys go, and
+        released on it when no box came (a click: reset for the next try)."""
+        d = self.desktop
+        outcomes = []
+        centre = self.reset_centre()
+        for _ in range(TRIES):
+            if holding_reset:
+                d.move_to(program.window, *centre)
+                d.button(1, True)
+            else:
+                self.reset_and_wait(program)
+            d.key("space", flush=False)
+            d.key("space", flush=False)
+            d.x.sync()
+
+            def outcome():
+                boxes, _ = d.read_boxes(self.window_name)
+                if boxes:
+                    return ("box", boxes)
+                text = self.display()
+                return ("tempo", text) if is_tempo(text) else None
+
+            kind, value = wine_case.desktop.wait_for(outcome, 5, "a box or a tempo")
+            if kind == "box":
+                self.assertEqual(len(value), 1, f"more than one box: {value!r}")
+                return value[0]
+            outcomes.append(value)
+            if holding_reset:
+                d.button(1, False)
+                self.wait_display(START_TEXT)
+        self.fail(f"in {TRIES} tries no two taps landed in one tick: {outcomes}")
+
+    def close_box(self, box):
+        ok = [c for c in box["children"] if c["class"].lower() == "button"][0]
+        left, top, right, bottom = ok["rect"]
+        self.desktop.click_on_screen((left + right) // 2, (top + bottom) // 2)
+        wine_case.desktop.wait_for(lambda: not self.desktop.read_boxes(self.window_name)[0],
+                                   5, "the box to close on OK")
+
+    def test_box_then_taps_work_on(self):
+        program = self.launch()
+        reading = self.reading()
+        box = self.double_tap_in_one_tick(program)
+        self.assertEqual(box["text"], title_for(wine_case.exe()), "the caption is not the title")
+        self.assertEqual(box["owner"], reading["window"]["owner"]["hwnd"],
+                         "the box is not owned by the application")
+        texts = [c["text"] for c in box["children"] if c["class"].lower() == "static" and c["text"]]
+        self.assertEqual(texts, [ZERO_DIVIDE_TEXT])
+        buttons = [c["text"].replace("&", "") for c in box["children"]
+                   if c["class"].lower() == "button"]
+        self.assertEqual(buttons, ["OK"])
+        icons = [c for c in box["children"] if c["class"].lower() == "static"
+                 and c["style"] & SS_TYPEMASK == SS_ICON]
+        self.assertEqual(len(icons), 1, "no icon in the box")
+        self.assertFalse(box["main_enabled"], "the strip is not disabled while the box is open")
+        self.save_box_picture(program, box)
+        # The failed tap wrote nothing.
+        self.assertEqual(self.display(), FIRST_TAP_TEXT)
+
+        self.close_box(box)
+        reading = self.desktop.wait_read(
+            self.window_name, lambda r: r["window"]["enabled"] and r["window"]["foreground"],
+            what="the strip to be enabled and active again")
+        self.assertEqual(reading["window"]["focus"], reading["window"]["hwnd"])
+        time.sleep(0.05)
+        self.tap()
+        self.wait_display(is_tempo)
+
+    def test_box_cancels_the_mouse_capture(self):
+        program = self.launch()
+        self.double_tap_in_one_tick(program, holding_reset=True)
+        self.assertEqual(self.reading()["window"]["capture"], 0, "the Reset key keeps the capture")
+        # Released after the box came: the press was cancelled, no click.
+        self.desktop.button(1, False)
+        self.desktop.key("Return")
+        wine_case.desktop.wait_for(lambda: not self.desktop.read_boxes(self.window_name)[0],
+                                   5, "the box to close on Enter")
+        self.assert_display_stays(FIRST_TAP_TEXT)
+
+    def save_box_picture(self, program, box):
+        left, top, right, bottom = box["client"]
+        for window in self.desktop.windows_of(program):
+            if self.desktop.client_geometry(window) == (left, top, right - left, bottom - top):
+                self.desktop.image(window).save_png(os.path.join(wine_case.out_dir(),
+                                                                 "error_box.png"))
+
+
+if __name__ == "__main__":
+    wine_case.main()

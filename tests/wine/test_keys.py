@@ -1,0 +1,102 @@
+"""Keys as a person presses them on the Windows program under Wine, through
+XTest, with the display read back as a Windows tool reads it: Space taps
+give the tempo of the taps, other keys do nothing, modifiers don't matter,
+Alt+Space counts and opens the system menu, a held key counts its repeats,
+and a minimised program counts nothing and comes back as it was."""
+
+import os
+import sys
+import time
+
+import wine_case
+from wine_case import FIRST_TAP_TEXT, KEY_LATENCY, START_TEXT, is_tempo, tempo_of
+
+sys.path.insert(0, os.path.join(wine_case.HERE, "..", "..", "bench"))
+import tap_error  # noqa: E402
+
+
+class Keys(wine_case.WineCase):
+    def tap_for_tempo(self, intervals, first, modifiers=()):
+        """Taps; the display changes to a tempo that whole milliseconds of
+        the program's tick give, within the key latency of the taps sent."""
+        before = self.display()
+        last = self.tap(modifiers)
+        text = self.wait_display(lambda t: is_tempo(t) and t != before)
+        self.assertTrue(tap_error.tick_elapsed(intervals, tap_error.shown_tempo(text)),
+                        f"{text} is no tempo of {intervals} intervals of whole milliseconds")
+        implied = 60.0 * intervals / tempo_of(text)
+        self.assertLessEqual(abs(implied - (last - first)), KEY_LATENCY,
+                             f"{text} implies {implied * 1000:.1f} ms; the taps were "
+                             f"{(last - first) * 1000:.1f} ms apart")
+        return text
+
+    def test_space_taps_show_the_average_tempo(self):
+        program = self.launch()
+        self.assertEqual(self.display(), START_TEXT)
+        first = self.start_measuring(program)
+        # Intervals of different lengths, so that each new average differs
+        # from the one before (equal intervals would show the same text).
+        for intervals, pause in ((1, 0.25), (2, 0.45), (3, 0.65)):
+            time.sleep(pause)
+            self.tap_for_tempo(intervals, first)
+
+    def test_other_keys_change_nothing(self):
+        program = self.launch()
+        self.start_measuring(program)
+        for key in ("a", "1", "Return", "Escape", "Left", "Tab", "F2"):
+            self.desktop.key(key)
+        self.assert_display_stays(FIRST_TAP_TEXT)
+
+    def test_modifiers_count(self):
+        program = self.launch()
+        first = self.start_measuring(program)
+        for intervals, modifiers, pause in ((1, ("Shift_L",), 0.25), (2, ("Control_L",), 0.5)):
+            time.sleep(pause)
+            self.tap_for_tempo(intervals, first, modifiers)
+
+    def test_alt_space_counts_and_opens_the_system_menu(self):
+        program = self.launch()
+        first = self.start_measuring(program)
+        time.sleep(0.25)
+        self.tap_for_tempo(1, first, ("Alt_L",))
+        menu = self.desktop.wait_read("class:#32768", lambda r: r["window"]["visible"],
+                                      what="the system menu")
+        self.assertTrue(menu)
+        self.desktop.key("Escape")
+        self.desktop.wait_read(self.window_name, lambda r: r["window"]["foreground"],
+                               what="the strip to be active again")
+
+    def test_held_space_counts_every_repeat(self):
+        program = self.launch()
+        first = self.start_measuring(program)
+        # The desktop repeats after 250 ms, 25 times a second: about 14
+        # repeats in 0.8 s, each a key-down that counts.
+        self.desktop.key_down("space")
+        time.sleep(0.8)
+        self.desktop.key_up("space")
+        released = time.monotonic()
+        text = self.wait_display(is_tempo)
+        intervals = tempo_of(text) * (released - first) / 60
+        self.assertGreaterEqual(intervals, 8, f"{text}: the repeats were not counted")
+
+    def test_minimised_counts_nothing_and_restores_as_it_was(self):
+        program = self.launch()
+        self.start_measuring(program)
+        place = program.reading["window"]["rect"]
+        self.desktop.read("taskbar", self.window_name, "minimize")
+        self.desktop.wait_read(self.window_name, lambda r: not r["window"]["visible"]
+                               or r["window"]["iconic"] or r["window"]["owner"]["iconic"],
+                               what="the program to be minimised")
+        self.tap()
+        self.tap()
+        self.desktop.read("taskbar", self.window_name, "restore")
+        reading = self.desktop.wait_read(self.window_name,
+                                         lambda r: r["window"]["visible"]
+                                         and not r["window"]["iconic"],
+                                         what="the window to be shown again")
+        self.assertEqual(reading["window"]["rect"], place, "not restored in its old place")
+        self.assertEqual(wine_case.strip_panels(reading)[0]["text"], FIRST_TAP_TEXT)
+
+
+if __name__ == "__main__":
+    wine_case.main()
