@@ -7,7 +7,8 @@
 //                           then one line per child window (text, rect)
 //   reader box NAME         the message boxes (#32770) of the process that
 //                           owns that window: caption,
-//                           static texts, buttons; and the foreground window
+//                           static texts, buttons, which system icon it
+//                           shows; and the foreground window
 //   reader font FACE HEIGHT CHARSET   the metrics GDI gives that font
 //   reader system           screen size, pixels per inch, locale separator
 //   reader taskbar NAME minimize|restore|close
@@ -108,8 +109,81 @@ std::string Common(HWND window) {
          ",\"client\":" + ClientRect(window);
 }
 
+// The pixels of a screen rect, or of an icon drawn on a background of one
+// colour, as 32-bit BGRX rows.
+std::vector<DWORD> Pixels(HDC source, int x, int y, int width, int height) {
+  const HDC dc = CreateCompatibleDC(source);
+  BITMAPINFO info{};
+  info.bmiHeader = {sizeof(BITMAPINFOHEADER), width, -height, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+  void* bits = nullptr;
+  const HBITMAP bitmap = CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+  const HGDIOBJ old = SelectObject(dc, bitmap);
+  BitBlt(dc, 0, 0, width, height, source, x, y, SRCCOPY);
+  GdiFlush();
+  std::vector<DWORD> out(static_cast<const DWORD*>(bits),
+                         static_cast<const DWORD*>(bits) + width * height);
+  SelectObject(dc, old);
+  DeleteObject(bitmap);
+  DeleteDC(dc);
+  return out;
+}
+
+std::vector<DWORD> IconOn(HICON icon, COLORREF background, int width, int height) {
+  const HDC screen = GetDC(nullptr);
+  const HDC dc = CreateCompatibleDC(screen);
+  const HBITMAP bitmap = CreateCompatibleBitmap(screen, width, height);
+  const HGDIOBJ old = SelectObject(dc, bitmap);
+  const HBRUSH brush = CreateSolidBrush(background);
+  const RECT all{0, 0, width, height};
+  FillRect(dc, &all, brush);
+  DeleteObject(brush);
+  DrawIconEx(dc, 0, 0, icon, 0, 0, 0, nullptr, DI_NORMAL | DI_DEFAULTSIZE);
+  std::vector<DWORD> out = Pixels(dc, 0, 0, width, height);
+  SelectObject(dc, old);
+  DeleteObject(bitmap);
+  DeleteDC(dc);
+  ReleaseDC(nullptr, screen);
+  return out;
+}
+
+// Which of the system's message-box icons a static icon control shows on the
+// screen ("stop", "information", "warning", "question"), or "": each drawn
+// here, its opaque pixels (the same on black and on white) compared with the
+// control's. The handle can't be compared: each process has its own.
+std::string SystemIcon(HWND control) {
+  RECT r{};
+  GetWindowRect(control, &r);
+  const int width = r.right - r.left, height = r.bottom - r.top;
+  if (width <= 0 || height <= 0) return {};
+  const HDC screen = GetDC(nullptr);
+  const std::vector<DWORD> shown = Pixels(screen, r.left, r.top, width, height);
+  ReleaseDC(nullptr, screen);
+  const struct {
+    LPCSTR id;
+    const char* name;
+  } icons[] = {{IDI_HAND, "stop"}, {IDI_ASTERISK, "information"},
+               {IDI_EXCLAMATION, "warning"}, {IDI_QUESTION, "question"}};
+  for (const auto& known : icons) {
+    const HICON icon = LoadIconA(nullptr, known.id);
+    const std::vector<DWORD> black = IconOn(icon, RGB(0, 0, 0), width, height);
+    const std::vector<DWORD> white = IconOn(icon, RGB(255, 255, 255), width, height);
+    size_t opaque = 0, same = 0;
+    for (size_t i = 0; i < shown.size(); ++i) {
+      if ((black[i] & 0xFFFFFF) != (white[i] & 0xFFFFFF)) continue;
+      ++opaque;
+      if ((black[i] & 0xFFFFFF) == (shown[i] & 0xFFFFFF)) ++same;
+    }
+    if (opaque > 0 && same * 100 >= opaque * 95) return known.name;
+  }
+  return {};
+}
+
 BOOL CALLBACK PrintChild(HWND child, LPARAM) {
-  Print("{\"kind\":\"child\"," + Common(child) + ",\"parent\":" + Handle(GetParent(child)) + "}");
+  std::string line =
+      "{\"kind\":\"child\"," + Common(child) + ",\"parent\":" + Handle(GetParent(child));
+  if (ClassOf(child) == L"Static" && (GetWindowLongW(child, GWL_STYLE) & SS_TYPEMASK) == SS_ICON)
+    line += ",\"icon\":\"" + SystemIcon(child) + "\"";
+  Print(line + "}");
   return TRUE;
 }
 

@@ -47,6 +47,7 @@ class BrokenDescription(wine_case.WineCase):
         icons = [c for c in box["children"] if c["class"].lower() == "static"
                  and c["style"] & SS_TYPEMASK == SS_ICON]
         self.assertEqual(len(icons), 1, "no icon in the box")
+        self.assertEqual(self.box_icon(), "stop")
         self.assertIsNone(self.desktop.read_window(CAPTION), "the main window was made")
 
     def assert_ends_with_1(self, program, how):

@@ -71,6 +71,7 @@ class ErrorBox(wine_case.WineCase):
         icons = [c for c in box["children"] if c["class"].lower() == "static"
                  and c["style"] & SS_TYPEMASK == SS_ICON]
         self.assertEqual(len(icons), 1, "no icon in the box")
+        self.assertEqual(self.box_icon(), "stop")
         self.assertFalse(box["main_enabled"], "the strip is not disabled while the box is open")
         self.save_box_picture(program, box)
         # The failed tap wrote nothing.

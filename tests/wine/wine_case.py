@@ -109,6 +109,16 @@ class WineCase(unittest.TestCase):
         self.assertIsNotNone(reading, "the reader does not find the program's window")
         return reading
 
+    def box_icon(self):
+        """Which system icon ("stop", "information"...) the program's one box
+        shows, once it is drawn."""
+        def drawn():
+            boxes, _ = self.desktop.read_boxes(self.window_name)
+            icons = [c["icon"] for c in boxes[0]["children"] if "icon" in c] if boxes else []
+            return icons[0] if icons and icons[0] else None
+
+        return desktop.wait_for(drawn, 5, "the box's icon to be drawn")
+
     def display(self):
         return strip_panels(self.reading())[0]["text"]
 
