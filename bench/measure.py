@@ -13,6 +13,8 @@
    the error that X and Qt leave with no program behind them.
 4. The tempo core (core_speed): FormatTempo with the software extended type
    beside the x87 long double, and one Tap. First, with no desktop.
+5. Only with --part soak: the key-flood soak (bench/soak.py), with its
+   memory curve.
 
 The last three lines are the summary for tools: startup-ratio, rss-ratio,
 tap-error-ms. Figures only: nothing here passes or fails.
@@ -32,6 +34,7 @@ sys.path.insert(0, os.path.join(HERE, "..", "tests", "e2e"))
 sys.path.insert(0, HERE)
 
 import desktop  # noqa: E402
+import soak  # noqa: E402
 import tap_error  # noqa: E402
 import windows  # noqa: E402
 
@@ -285,12 +288,14 @@ def main():
     parser.add_argument("--build", default="build-bench", help="the build tree")
     parser.add_argument("--runs", type=int, default=20, help="start-up runs of each program")
     parser.add_argument("--idle", type=int, default=10, help="seconds left idle")
-    parser.add_argument("--part", choices=("all", "startup", "taps", "core", "windows"),
+    parser.add_argument("--part", choices=("all", "startup", "taps", "core", "windows", "soak"),
                         default="all",
                         help="measure only a part (no summary lines then); windows: the "
-                             "Windows program under Wine, not part of all")
+                             "Windows program under Wine, soak: the key-flood soak, neither "
+                             "part of all")
     parser.add_argument("--windows-build", default="build-bench-win",
                         help="the Windows build tree (for --part windows)")
+    parser.add_argument("--soak", type=int, default=600, help="seconds of the key-flood soak")
     args = parser.parse_args()
     if args.runs < 1 or args.idle < 1:
         parser.error("--runs and --idle must be at least 1")
@@ -322,6 +327,8 @@ def main():
             sys.stdout.flush()
         if args.part in ("all", "taps"):
             tap_error_ms = report_taps(measure_taps(args, desk))
+        if args.part == "soak":
+            soak.run(args, desk)
     if args.part != "all":
         return
     print(f"startup-ratio {startup_ratio:.2f}")

@@ -1,6 +1,8 @@
 #include "forms/control.h"
 
-#include "forms/mul_div.h"
+#include <algorithm>
+#include <cstdint>
+#include <limits>
 
 namespace forms {
 
@@ -54,15 +56,32 @@ void TControl::AlignControls() {
   for (const auto& child : controls_) child->AlignControls();
 }
 
+namespace {
+
+// MulDiv's rounding (half away from zero) in 64 bits, held within int: the
+// loader bounds the values it reads, not the factor the screen gives.
+int Scaled(std::int64_t value, int m, int d) {
+  if (d == 0) return -1;
+  const std::int64_t product = value * m * (d < 0 ? -1 : 1);
+  const std::int64_t divisor = d < 0 ? -std::int64_t{d} : d;
+  const std::int64_t magnitude = ((product < 0 ? -product : product) + divisor / 2) / divisor;
+  const std::int64_t limit = std::numeric_limits<int>::max();
+  return static_cast<int>(product < 0 ? -std::min(magnitude, limit) : std::min(magnitude, limit));
+}
+
+}  // namespace
+
 void TControl::ScaleControls(int m, int d) {
   for (const auto& child : controls_) {
     TControl& c = *child;
-    const int left = MulDiv(c.Left, m, d);
-    const int top = MulDiv(c.Top, m, d);
-    const int right = MulDiv(c.Left + c.Width, m, d);
-    const int bottom = MulDiv(c.Top + c.Height, m, d);
-    c.Left = left, c.Top = top, c.Width = right - left, c.Height = bottom - top;
-    if (!c.ParentFont) c.Font.Height = MulDiv(c.Font.Height, m, d);
+    const int left = Scaled(c.Left, m, d);
+    const int top = Scaled(c.Top, m, d);
+    const int right = Scaled(std::int64_t{c.Left} + c.Width, m, d);
+    const int bottom = Scaled(std::int64_t{c.Top} + c.Height, m, d);
+    c.Left = left, c.Top = top;
+    c.Width = Scaled(std::int64_t{right} - left, 1, 1);
+    c.Height = Scaled(std::int64_t{bottom} - top, 1, 1);
+    if (!c.ParentFont) c.Font.Height = Scaled(c.Font.Height, m, d);
     c.ScaleControls(m, d);
   }
 }

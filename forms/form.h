@@ -41,6 +41,8 @@ class TForm : public TControl {
   // first whatever KeyPreview says, and OnCreate always ends the load.
   bool KeyPreview = false;
   bool OldCreateOrder = false;
+  // The desktop DPIs that the form scales to; others leave it unscaled.
+  static constexpr int kMinPixelsPerInch = 48, kMaxPixelsPerInch = 480;
   int PixelsPerInch = 96;  // the metrics the description was designed at
   int TextHeight = 13;
   TNotifyEvent OnCreate;

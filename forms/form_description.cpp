@@ -4,14 +4,46 @@
 #include <cstdlib>
 #include <optional>
 
+#include "tempo/utf8.h"
+
 namespace forms {
+
+namespace {
+
+constexpr std::size_t kShownCharacters = 60;
+
+// The token as a message can show it: one line of well-formed UTF-8, short.
+// Control characters and bytes that are not UTF-8 are written as \xNN; a
+// long token (a string running to the end of the line) is cut with "...".
+std::string Shown(std::string_view token) {
+  std::string shown;
+  std::size_t characters = 0;
+  for (std::size_t pos = 0; pos < token.size(); ++characters) {
+    if (characters == kShownCharacters) return shown + "...";
+    const std::size_t start = pos;
+    const auto code = tempo::DecodeUtf8(token, pos);
+    if (code && *code >= 0x20 && *code != 0x7F) {
+      shown.append(token.substr(start, pos - start));
+      continue;
+    }
+    pos = start + 1;
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    const auto byte = static_cast<unsigned char>(token[start]);
+    shown += "\\x";
+    shown += kHex[byte >> 4];
+    shown += kHex[byte & 0xF];
+  }
+  return shown;
+}
+
+}  // namespace
 
 void DescriptionError(std::string_view file, const Token& near,
                       std::string_view message) {
   std::string text;
   text.append(file).append(":").append(std::to_string(near.line));
   text.append(": ").append(message);
-  text.append(" near '").append(near.text).append("'");
+  text.append(" near '").append(Shown(near.text)).append("'");
   throw DescriptionErrorException(text);
 }
 
@@ -157,6 +189,9 @@ class Parser {
 
   ObjectNode ParseObject() {
     const Token opening = current_.token;  // the word "object"
+    // Each level is a frame of the reader, of the loader and of the form's
+    // destruction: a bound keeps a crafted text from exhausting the stack.
+    if (++depth_ > kMaxDepth) Error("objects nested more than 32 deep");
     Advance();
     ObjectNode node;
     node.name = ExpectIdentifier("component name");
@@ -165,6 +200,7 @@ class Parser {
     for (;;) {
       if (IsWord("end")) {
         Advance();
+        --depth_;
         return node;
       }
       if (IsWord("object")) {
@@ -231,8 +267,11 @@ class Parser {
     return value;
   }
 
+  static constexpr int kMaxDepth = 32;
+
   Lexer lexer_;
   Lexeme current_;
+  int depth_ = 0;
 };
 
 }  // namespace

@@ -15,7 +15,8 @@ class FormLoader {
  public:
   explicit FormLoader(TForm& form) : form_(form), file_(form.description_.name) {}
 
-  void Load() {
+  // Returns the form's name, as written.
+  Token Load() {
     const ObjectNode root = ReadFormDescription(form_.description_.text, file_);
     if (root.className.text != form_.ClassName())
       DescriptionError(file_, root.className, "the form's class is " + form_.ClassName());
@@ -28,6 +29,7 @@ class FormLoader {
       if (!bound_.contains(name))
         DescriptionError(file_, root.name, form_.ClassName() + " publishes '" + name +
                                                "', which the description lacks");
+    return root.name;
   }
 
  private:
@@ -40,6 +42,15 @@ class FormLoader {
   int Integer(const Value& value) {
     if (value.kind != Value::Kind::Integer) Fail(value.token, "integer expected");
     return static_cast<int>(value.integer);
+  }
+
+  // A place or a size: within the 16-bit coordinates of the window systems,
+  // so that no sum of them overflows on the way to the screen.
+  int Coordinate(const Value& value) {
+    const int number = Integer(value);
+    if (number < -kMaxCoordinate || number > kMaxCoordinate)
+      Fail(value.token, "integer from -32767 to 32767 expected");
+    return number;
   }
 
   std::string String(const Value& value) {
@@ -131,7 +142,7 @@ class FormLoader {
          }},
         {"Font.Height",
          [&](const Value& v) {
-           c.Font.Height = Integer(v);
+           c.Font.Height = Coordinate(v);
            c.ParentFont = false;
          }},
         {"Font.Name",
@@ -163,10 +174,10 @@ class FormLoader {
     auto setters = ControlSetters(f);
     setters.insert({
         {"Caption", [&](const Value& v) { f.Caption = String(v); }},
-        {"ClientWidth", [&](const Value& v) { f.ClientWidth = Integer(v); }},
-        {"ClientHeight", [&](const Value& v) { f.ClientHeight = Integer(v); }},
-        {"Left", [&](const Value& v) { f.Left = Integer(v); }},
-        {"Top", [&](const Value& v) { f.Top = Integer(v); }},
+        {"ClientWidth", [&](const Value& v) { f.ClientWidth = Coordinate(v); }},
+        {"ClientHeight", [&](const Value& v) { f.ClientHeight = Coordinate(v); }},
+        {"Left", [&](const Value& v) { f.Left = Coordinate(v); }},
+        {"Top", [&](const Value& v) { f.Top = Coordinate(v); }},
         {"Position",
          [&](const Value& v) {
            static const std::map<std::string_view, TPosition> names{
@@ -186,7 +197,8 @@ class FormLoader {
            f.BorderIcons = Flags(v, names, "BorderIcons");
          }},
         {"KeyPreview", [&](const Value& v) { f.KeyPreview = Boolean(v, "KeyPreview"); }},
-        {"OldCreateOrder", [&](const Value& v) { f.OldCreateOrder = Boolean(v, "OldCreateOrder"); }},
+        {"OldCreateOrder",
+         [&](const Value& v) { f.OldCreateOrder = Boolean(v, "OldCreateOrder"); }},
         {"PixelsPerInch", [&](const Value& v) { f.PixelsPerInch = Positive(v); }},
         {"TextHeight", [&](const Value& v) { f.TextHeight = Positive(v); }},
         {"OnCreate", [&](const Value& v) { Handler(v, f.OnCreate, "OnCreate"); }},
@@ -199,16 +211,17 @@ class FormLoader {
   int Positive(const Value& value) {
     const int number = Integer(value);
     if (number <= 0) Fail(value.token, "positive integer expected");
+    if (number > kMaxCoordinate) Fail(value.token, "integer from 1 to 32767 expected");
     return number;
   }
 
   std::map<std::string_view, Setter> PanelSetters(TPanel& p) {
     auto setters = ControlSetters(p);
     setters.insert({
-        {"Left", [&](const Value& v) { p.Left = Integer(v); }},
-        {"Top", [&](const Value& v) { p.Top = Integer(v); }},
-        {"Width", [&](const Value& v) { p.Width = Integer(v); }},
-        {"Height", [&](const Value& v) { p.Height = Integer(v); }},
+        {"Left", [&](const Value& v) { p.Left = Coordinate(v); }},
+        {"Top", [&](const Value& v) { p.Top = Coordinate(v); }},
+        {"Width", [&](const Value& v) { p.Width = Coordinate(v); }},
+        {"Height", [&](const Value& v) { p.Height = Coordinate(v); }},
         {"Align",
          [&](const Value& v) {
            static const std::map<std::string_view, TAlign> names{
@@ -224,7 +237,7 @@ class FormLoader {
                {"bvRaised", TBevelCut::bvRaised}};
            p.BevelOuter = Lookup(v, names, "BevelOuter");
          }},
-        {"BorderWidth", [&](const Value& v) { p.BorderWidth = Integer(v); }},
+        {"BorderWidth", [&](const Value& v) { p.BorderWidth = Coordinate(v); }},
         {"Caption", [&](const Value& v) { p.SetCaption(String(v)); }},
         {"ParentFont", [&](const Value& v) { p.ParentFont = Boolean(v, "ParentFont"); }},
         {"TabOrder", [&](const Value& v) { p.TabOrder = Integer(v); }},
@@ -247,25 +260,52 @@ class FormLoader {
     for (const ObjectNode& child : node.children) CreateComponent(*panel, child);
   }
 
+  static constexpr int kMaxCoordinate = 32767;
+
   TForm& form_;
   std::string file_;
   std::set<std::string> names_;
   std::set<std::string> bound_;
 };
 
+namespace {
+
+bool Fits(int value) { return value >= -32767 && value <= 32767; }
+
+bool Fits(const TControl& control) {
+  for (const auto& child : control.Controls())
+    if (!Fits(child->Left) || !Fits(child->Top) || !Fits(child->Width) ||
+        !Fits(child->Height) || !Fits(child->Font.Height) || !Fits(*child))
+      return false;
+  return true;
+}
+
+}  // namespace
+
 void TForm::Load() {
-  FormLoader(*this).Load();
+  const Token name = FormLoader(*this).Load();
 
   // Start-up scaling, once: the font follows the screen's pixels per inch,
-  // and the layout follows the font's measured height.
-  const int ppi = ScreenPixelsPerInch();
+  // and the layout follows the font's measured height. A desktop DPI beyond
+  // 50 % to 500 % of the usual 96 is a mistake, not a screen: it would make a
+  // strip that can't be seen or one larger than any screen, so it counts as
+  // the design's own.
+  int ppi = ScreenPixelsPerInch();
+  if (ppi < kMinPixelsPerInch || ppi > kMaxPixelsPerInch) ppi = PixelsPerInch;
   if (ppi != PixelsPerInch) Font.Height = MulDiv(Font.Height, ppi, PixelsPerInch);
+  const auto tooLarge = [&] {
+    DescriptionError(description_.name, name,
+                     "the form scaled to this screen exceeds 32767 pixels");
+  };
+  // Measured first: the factor of the layout below is the font's height.
+  if (!Fits(Font.Height)) tooLarge();
   const int measured = MeasureTextHeight(Font);
   if (measured != TextHeight) {
     ScaleControls(measured, TextHeight);
     ClientWidth = MulDiv(ClientWidth, measured, TextHeight);
     ClientHeight = MulDiv(ClientHeight, measured, TextHeight);
   }
+  if (!Fits(ClientWidth) || !Fits(ClientHeight) || !Fits(*this)) tooLarge();
   AlignControls();
 
   CreateWindowHandle();

@@ -25,6 +25,8 @@
 #include "forms/qt/font_configuration.h"
 #include "forms/qt/panel_widget.h"
 #include "forms/qt/time_slice.h"
+#include "forms/qt/toolkit_environment.h"
+#include "forms/qt/x11.h"
 #include "tempo/tempo_text.h"
 
 namespace forms {
@@ -51,9 +53,33 @@ std::string ModulePath(const char* argv0) {
   return path;
 }
 
+// Control characters shown as "?": a name that holds a newline must not
+// split the program's one line on stderr.
+std::string Printable(std::string text) {
+  for (char& c : text)
+    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) c = '?';
+  return text;
+}
+
 std::string FileName(const std::string& path) {
   const auto slash = path.rfind('/');
-  return slash == std::string::npos ? path : path.substr(slash + 1);
+  return Printable(slash == std::string::npos ? path : path.substr(slash + 1));
+}
+
+std::string* stderrName = nullptr;  // the executable's name, as lines on stderr begin
+QtMessageHandler qtHandler = nullptr;
+
+// Once the X server is gone, Qt says so in a line of its own and whatever
+// it was drawing adds more; the user gets one line of ours, status 1, and
+// nothing is left to clean up on a display that no longer exists.
+void OnQtMessage(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+  if (x11::PlatformIsXcb() && x11::ConnectionBroken()) {
+    const char* display = std::getenv("DISPLAY");
+    std::fprintf(stderr, "%s: the X server of display \"%s\" went away\n",
+                 stderrName ? stderrName->c_str() : "", Printable(display ? display : "").c_str());
+    std::_Exit(1);
+  }
+  if (qtHandler) qtHandler(type, context, message);
 }
 
 // The desktop announces a new locale to the application object.
@@ -85,25 +111,34 @@ TApplication::TApplication(int& argc, char** argv) : native_(std::make_unique<Na
   const std::string module = ModulePath(argv0);
   title_ = TitleFromPath(module, '/');
   native_->fileName = FileName(module);
+  if (const auto platform = UnsupportedPlatform()) {
+    std::fprintf(stderr,
+                 "%s: QT_QPA_PLATFORM names \"%s\", a platform this program does not run on\n",
+                 native_->fileName.c_str(), Printable(*platform).c_str());
+    std::exit(1);
+  }
   // Qt would abort with a trace where it finds no display.
   if (const auto unreachable = display::Unreachable()) {
-    std::fprintf(stderr, "%s: %s\n", native_->fileName.c_str(), unreachable->c_str());
+    std::fprintf(stderr, "%s: %s\n", native_->fileName.c_str(), Printable(*unreachable).c_str());
     std::exit(1);
   }
   tempo::ReadDecimalSeparator();
 
-  // The form scales itself by the desktop's font DPI; Qt must not scale too.
-  qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
+  TakeOverScaling();
   native_->argv0 = argv0 ? argv0 : module;
   native_->argv[0] = native_->argv0.data();
   // Before Qt starts its event reader thread, so that it inherits the slice.
   RequestShortTimeSlice();
   native_->fontConfiguration = std::make_unique<FontConfigurationLoader>();
+  stderrName = &native_->fileName;
+  qtHandler = qInstallMessageHandler(OnQtMessage);
   native_->app = std::make_unique<QApplication>(native_->argc, native_->argv);
 }
 
 TApplication::~TApplication() {
   forms_.clear();
+  qInstallMessageHandler(qtHandler);
+  stderrName = nullptr;
   native_->signalNotifier.reset();
   if (signalPipe[0] >= 0) {
     ::signal(SIGTERM, SIG_DFL);

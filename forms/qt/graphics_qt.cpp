@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <limits>
 
 namespace forms {
 
@@ -33,7 +34,10 @@ QColor ToQColor(TColor color, const QPalette& palette) {
 
 QFont ToQFont(const TFont& font) {
   QFont result(QString::fromStdString(font.Name));
-  result.setPixelSize(std::max(1, std::abs(font.Height)));
+  // In 64 bits: the magnitude of the most negative int is no int.
+  const auto pixels =
+      std::clamp<long long>(std::llabs(font.Height), 1, std::numeric_limits<int>::max());
+  result.setPixelSize(static_cast<int>(pixels));
   result.setWeight((font.Style & fsBold) ? QFont::Bold : QFont::Normal);
   result.setItalic(font.Style & fsItalic);
   result.setUnderline(font.Style & fsUnderline);

@@ -51,6 +51,11 @@ bool Supported(xcb_connection_t* connection, xcb_window_t root, xcb_atom_t atom)
 
 bool PlatformIsXcb() { return QGuiApplication::platformName() == "xcb"; }
 
+bool ConnectionBroken() {
+  xcb_connection_t* connection = Connection();
+  return connection != nullptr && xcb_connection_has_error(connection) != 0;
+}
+
 void Flush() {
   if (xcb_connection_t* connection = Connection()) xcb_flush(connection);
 }

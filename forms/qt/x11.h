@@ -16,6 +16,9 @@ bool PlatformIsXcb();
 // will be, waiting up to about 200 ms; no answer means no frame.
 QMargins FrameExtents(QWidget& window);
 
+// True once Qt's connection to the X server has failed for good.
+bool ConnectionBroken();
+
 // Sends what Qt has queued for the X server now, not when its loop next runs.
 void Flush();
 

@@ -60,7 +60,7 @@ TEST(ReadFormDescription, BuildsTheTreeAsWritten) {
 
 struct ReaderErrorCase {
   const char* name;
-  const char* text;
+  std::string_view text;  // may hold a NUL
   const char* message;
 };
 
@@ -73,6 +73,23 @@ TEST_P(ReaderError, NamesFileLineAndToken) {
   } catch (const DescriptionErrorException& error) {
     EXPECT_EQ(std::string(error.what()), GetParam().message);
   }
+}
+
+std::string Nested(int depth) {
+  std::string text;
+  for (int i = 0; i < depth; ++i) text += "object P: TPanel\n";
+  for (int i = 0; i < depth; ++i) text += "end\n";
+  return text;
+}
+const std::string kDeepText = Nested(33);
+const std::string_view kDeep = kDeepText;
+
+TEST(ReadFormDescription, ReadsObjectsNested32Deep) {
+  const ObjectNode root = ReadFormDescription(Nested(32), "t.form");
+  const ObjectNode* node = &root;
+  int depth = 1;
+  for (; !node->children.empty(); node = &node->children[0]) ++depth;
+  EXPECT_EQ(depth, 32);
 }
 
 const ReaderErrorCase kReaderErrors[] = {
@@ -105,6 +122,21 @@ const ReaderErrorCase kReaderErrors[] = {
      "t.form:2: property, 'object' or 'end' expected near '='"},
     {"TwoRoots", "object A: TA\nend\nobject B: TB\nend\n",
      "t.form:3: end of description expected near 'object'"},
+    // Found by fuzzing: a token is shown as one line of UTF-8, and short.
+    {"NulInToken", std::string_view("object F: T\n  C = 'a\0b\n", 22),
+     "t.form:2: unfinished string near ''a\\x00b'"},
+    {"ControlCharacterToken", "object F: T\n  C = \x1b[2J\nend\n",
+     "t.form:2: value expected near '\\x1B'"},
+    {"NotUtf8Token", "object F: T\n  \xff\xfe\nend\n",
+     "t.form:2: property, 'object' or 'end' expected near '\\xFF'"},
+    {"LongTokenIsCut",
+     "object F: T\n  C = 'ＭＳ Ｐゴシック 0123456789012345678901234567890123456789"
+     "012345678901234\n",
+     "t.form:2: unfinished string near ''ＭＳ Ｐゴシック 012345678901234567890123456789"
+     "01234567890123456789...'"},
+    // Each level of nesting is a frame of the reader, loader and destructor.
+    {"NestedTooDeep", kDeep,
+     "t.form:33: objects nested more than 32 deep near 'object'"},
 };
 
 INSTANTIATE_TEST_SUITE_P(, ReaderError, testing::ValuesIn(kReaderErrors),

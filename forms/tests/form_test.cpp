@@ -414,6 +414,17 @@ const LoadErrorCase kLoadErrors[] = {
     {"DuplicateName", "Panel2: TPanel", "Panel1: TPanel",
      "test.form:17: duplicate component name near 'Panel1'"},
     {"SyntaxError", "Width = 60", "Width 60", "test.form:13: '=' expected near '60'"},
+    // Found by fuzzing: sizes near the limit of int overflowed the layout's sums.
+    {"HugeWidth", "Width = 60", "Width = 2147483647",
+     "test.form:13: integer from -32767 to 32767 expected near '2147483647'"},
+    {"HugeNegativeFontHeight", "KeyPreview = True", "Font.Height = -2147483648",
+     "test.form:7: integer from -32767 to 32767 expected near '-2147483648'"},
+    {"HugeClientHeight", "ClientWidth = 100", "ClientHeight = 32768",
+     "test.form:3: integer from -32767 to 32767 expected near '32768'"},
+    {"HugeTextHeight", "PixelsPerInch = 96", "TextHeight = 40000",
+     "test.form:8: integer from 1 to 32767 expected near '40000'"},
+    {"ScaledBeyondTheCoordinates", "TextHeight = 12", "TextHeight = 1\n  Font.Height = 3000",
+     "test.form:1: the form scaled to this screen exceeds 32767 pixels near 'Form1'"},
 };
 
 INSTANTIATE_TEST_SUITE_P(, LoadError, testing::ValuesIn(kLoadErrors),

@@ -1,6 +1,6 @@
 """Key floods as a user (or a stuck key) makes them: many presses and
-releases sent through XTest in one flush, and the wait until the program has
-taken them all in."""
+releases sent through XTest in one flush, a key held down, the wait until
+the program has taken them all in, and what it holds in memory after."""
 
 import time
 
@@ -73,3 +73,49 @@ def wait_idle(d, quiet=0.3, timeout=20):
 def boxes(d, program):
     """The program's shown windows besides its main window."""
     return [w for w in d.windows_of(program) if w.id != program.window.id]
+
+
+def rss_kib(pid):
+    """Resident memory of a process, in KiB (VmRSS)."""
+    with open(f"/proc/{pid}/status", "rb") as f:   # its name need not be UTF-8
+        for line in f:
+            if line.startswith(b"VmRSS:"):
+                return int(line.split()[1])
+    raise RuntimeError(f"no VmRSS for {pid}")
+
+
+def settle(d, program, timeout=60):
+    """Waits until the desktop has taken in every key, answering each error
+    box with Return as a user would; fails the moment two boxes are open.
+    Returns the display text it ends on."""
+    deadline = time.monotonic() + timeout * desktop.SLOW
+    while True:
+        wait_idle(d, timeout=timeout)
+        open_boxes = boxes(d, program)
+        if len(open_boxes) > 1:
+            raise AssertionError(f"{len(open_boxes)} error boxes open at once")
+        if not open_boxes:
+            return d.display_text(program)
+        if time.monotonic() > deadline:
+            raise AssertionError("error boxes kept opening")
+        box = open_boxes[0]
+        d.activate(box)
+        d.key("Return")
+        desktop.wait_for(lambda: not d.viewable(box), 5, "the box to close on Return")
+
+
+def hold(d, program, name, seconds, sample_every=1.0):
+    """Holds a key down for a while (the X server repeats it), reading the
+    program's resident memory as it goes; returns [(seconds, KiB)]."""
+    curve = []
+    start = time.monotonic()
+    xtest.fake_input(d.x, X.KeyPress, d.keycode(name))
+    d.x.sync()
+    try:
+        while time.monotonic() - start < seconds:
+            time.sleep(min(sample_every, max(0.0, seconds - (time.monotonic() - start))))
+            curve.append((time.monotonic() - start, rss_kib(program.pid)))
+    finally:
+        xtest.fake_input(d.x, X.KeyRelease, d.keycode(name))
+        d.x.sync()
+    return curve
