@@ -193,14 +193,16 @@ void TApplication::ReportDescriptionError(const std::string& text) {
 }
 
 void TApplication::Run() {
+  // The main window first: its first picture does not wait for the button.
+  const bool minimized = IsMinimizedState(native_->show);
+  TForm* form = MainForm();
+  if (!minimized && form) form->Show();
   // Its button appears; SetWindowPos, as ShowWindow's first call might
   // apply the starter's show state to this window of no size.
   SetWindowPos(applicationWindow, nullptr, 0, 0, 0, 0,
                SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_SHOWWINDOW);
-  if (IsMinimizedState(native_->show))
+  if (minimized)
     ShowWindow(applicationWindow, SW_SHOWMINNOACTIVE);  // the main window waits for the restore
-  else if (TForm* form = MainForm())
-    form->Show();
   MSG message;
   while (GetMessageW(&message, nullptr, 0, 0) > 0) {
     TranslateMessage(&message);
