@@ -158,14 +158,7 @@ TApplication::TApplication(int&, char**) : native_(std::make_unique<Native>()) {
   native_->show = StartupShowState();
 
   const HINSTANCE instance = GetModuleHandleW(nullptr);
-  WNDCLASSEXW windowClass{};
-  windowClass.cbSize = sizeof windowClass;
-  windowClass.lpfnWndProc = ApplicationProc;
-  windowClass.hInstance = instance;
-  windowClass.hIcon = LoadIconW(instance, win32::kMainIcon);
-  windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
-  windowClass.lpszClassName = kClassName;
-  RegisterClassExW(&windowClass);
+  native::RegisterWindowClass(kClassName, ApplicationProc, 0, LoadIconW(instance, win32::kMainIcon));
   // No size, in the middle of the screen: it is only ever seen as its
   // task-bar button.
   applicationWindow = CreateWindowExW(

@@ -57,14 +57,7 @@ LRESULT OnEraseBackground(HWND window, HDC dc) {
 }
 
 LRESULT CALLBACK FormProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  if (message == WM_NCCREATE) {
-    const auto* create = reinterpret_cast<const CREATESTRUCTW*>(lParam);
-    auto* native = static_cast<native::Window*>(create->lpCreateParams);
-    native->handle = window;
-    SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(native));
-  }
-  if (!GetWindowLongPtrW(window, GWLP_USERDATA))
-    return DefWindowProcW(window, message, wParam, lParam);
+  if (!native::Attached(window, message, lParam)) return DefWindowProcW(window, message, wParam, lParam);
   switch (message) {
     case WM_KEYDOWN:
     case WM_SYSKEYDOWN:
@@ -124,14 +117,7 @@ int TForm::MeasureTextHeight(const TFont& font) const {
 void TForm::CreateWindowHandle() {
   const HINSTANCE instance = GetModuleHandleW(nullptr);
   const std::wstring className = win32::Wide(ClassName());
-  WNDCLASSEXW windowClass{};
-  windowClass.cbSize = sizeof windowClass;
-  windowClass.lpfnWndProc = FormProc;
-  windowClass.hInstance = instance;
-  windowClass.hIcon = LoadIconW(instance, win32::kMainIcon);
-  windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
-  windowClass.lpszClassName = className.c_str();
-  RegisterClassExW(&windowClass);
+  native::RegisterWindowClass(className.c_str(), FormProc, 0, LoadIconW(instance, win32::kMainIcon));
 
   const DWORD style = StyleOf(*this);
   RECT outer{0, 0, ClientWidth, ClientHeight};

@@ -24,4 +24,29 @@ class Window {
   TControl& control_;
 };
 
+// The Window passed to CreateWindowExW, stored with its handle at
+// WM_NCCREATE; nullptr for the messages that come before it.
+inline Window* Attached(HWND handle, UINT message, LPARAM lParam) {
+  if (message == WM_NCCREATE) {
+    auto* window = static_cast<Window*>(reinterpret_cast<const CREATESTRUCTW*>(lParam)->lpCreateParams);
+    window->handle = handle;
+    SetWindowLongPtrW(handle, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(window));
+  }
+  return reinterpret_cast<Window*>(GetWindowLongPtrW(handle, GWLP_USERDATA));
+}
+
+// Registers a class of this program's windows; registering one again fails
+// harmlessly.
+inline void RegisterWindowClass(const wchar_t* name, WNDPROC procedure, UINT style, HICON icon) {
+  WNDCLASSEXW windowClass{};
+  windowClass.cbSize = sizeof windowClass;
+  windowClass.style = style;
+  windowClass.lpfnWndProc = procedure;
+  windowClass.hInstance = GetModuleHandleW(nullptr);
+  windowClass.hIcon = icon;
+  windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+  windowClass.lpszClassName = name;
+  RegisterClassExW(&windowClass);
+}
+
 }  // namespace forms::native

@@ -80,14 +80,7 @@ LRESULT OnButtonUp(HWND window, LPARAM position) {
 }
 
 LRESULT CALLBACK PanelProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  if (message == WM_NCCREATE) {
-    const auto* create = reinterpret_cast<const CREATESTRUCTW*>(lParam);
-    auto* native = static_cast<native::Window*>(create->lpCreateParams);
-    native->handle = window;
-    SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(native));
-  }
-  if (!GetWindowLongPtrW(window, GWLP_USERDATA))
-    return DefWindowProcW(window, message, wParam, lParam);
+  if (!native::Attached(window, message, lParam)) return DefWindowProcW(window, message, wParam, lParam);
   switch (message) {
     case WM_ERASEBKGND:
       return 1;  // the paint covers every pixel
@@ -118,17 +111,6 @@ LRESULT CALLBACK PanelProc(HWND window, UINT message, WPARAM wParam, LPARAM lPar
   return DefWindowProcW(window, message, wParam, lParam);
 }
 
-void RegisterPanelClass(HINSTANCE instance) {
-  WNDCLASSEXW windowClass{};
-  windowClass.cbSize = sizeof windowClass;
-  windowClass.style = CS_DBLCLKS;  // a double click's second press comes apart
-  windowClass.lpfnWndProc = PanelProc;
-  windowClass.hInstance = instance;
-  windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
-  windowClass.lpszClassName = kClassName;
-  RegisterClassExW(&windowClass);  // fails harmlessly once registered
-}
-
 }  // namespace
 
 TPanel::~TPanel() {
@@ -141,7 +123,8 @@ TPanel::~TPanel() {
 
 void TPanel::CreateWindowHandle() {
   const HINSTANCE instance = GetModuleHandleW(nullptr);
-  RegisterPanelClass(instance);
+  // CS_DBLCLKS: a double click's second press comes apart.
+  native::RegisterWindowClass(kClassName, PanelProc, CS_DBLCLKS, nullptr);
   window_ = new native::Window(*this);
   window_->font = win32::CreateFontFor(EffectiveFont());
   const HWND parent = Parent() && Parent()->Window() ? Parent()->Window()->handle : nullptr;
