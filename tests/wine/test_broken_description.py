@@ -9,8 +9,6 @@ import os
 import wine_case
 from wine_case import CAPTION, title_for
 
-SS_TYPEMASK, SS_ICON = 0x1F, 0x3
-
 
 class BrokenDescription(wine_case.WineCase):
     def launch_to_box(self):
@@ -38,16 +36,7 @@ class BrokenDescription(wine_case.WineCase):
         return program, box
 
     def assert_box(self, box):
-        self.assertEqual(box["text"], self.window_name, "the caption is not the title")
-        texts = [c["text"] for c in box["children"] if c["class"].lower() == "static" and c["text"]]
-        self.assertEqual(texts, [os.environ["BPM_WINE_EXPECTED"]])
-        buttons = [c["text"].replace("&", "") for c in box["children"]
-                   if c["class"].lower() == "button"]
-        self.assertEqual(buttons, ["OK"])
-        icons = [c for c in box["children"] if c["class"].lower() == "static"
-                 and c["style"] & SS_TYPEMASK == SS_ICON]
-        self.assertEqual(len(icons), 1, "no icon in the box")
-        self.assertEqual(self.box_icon(), "stop")
+        self.assert_stop_box(box, self.window_name, os.environ["BPM_WINE_EXPECTED"])
         self.assertIsNone(self.desktop.read_window(CAPTION), "the main window was made")
 
     def assert_ends_with_1(self, program, how):

@@ -11,7 +11,6 @@ import wine_case
 from wine_case import FIRST_TAP_TEXT, START_TEXT, ZERO_DIVIDE_TEXT, is_tempo, title_for
 
 TRIES = 30
-SS_TYPEMASK, SS_ICON = 0x1F, 0x3
 
 
 class ErrorBox(wine_case.WineCase):
@@ -60,18 +59,9 @@ class ErrorBox(wine_case.WineCase):
         program = self.launch()
         reading = self.reading()
         box = self.double_tap_in_one_tick(program)
-        self.assertEqual(box["text"], title_for(wine_case.exe()), "the caption is not the title")
+        self.assert_stop_box(box, title_for(wine_case.exe()), ZERO_DIVIDE_TEXT)
         self.assertEqual(box["owner"], reading["window"]["owner"]["hwnd"],
                          "the box is not owned by the application")
-        texts = [c["text"] for c in box["children"] if c["class"].lower() == "static" and c["text"]]
-        self.assertEqual(texts, [ZERO_DIVIDE_TEXT])
-        buttons = [c["text"].replace("&", "") for c in box["children"]
-                   if c["class"].lower() == "button"]
-        self.assertEqual(buttons, ["OK"])
-        icons = [c for c in box["children"] if c["class"].lower() == "static"
-                 and c["style"] & SS_TYPEMASK == SS_ICON]
-        self.assertEqual(len(icons), 1, "no icon in the box")
-        self.assertEqual(self.box_icon(), "stop")
         self.assertFalse(box["main_enabled"], "the strip is not disabled while the box is open")
         self.save_box_picture(program, box)
         # The failed tap wrote nothing.

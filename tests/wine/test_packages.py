@@ -9,7 +9,6 @@ Run as: test_packages.py PROGRAM.exe PACKAGE.zip SETUP.exe"""
 import glob
 import os
 import sys
-import time
 import zipfile
 
 import wine_case

@@ -27,6 +27,8 @@ TEMPO_TEXT = re.compile(r"^-?\d+[.,]\d{3} bpm$")
 # sent the key: delivery through the X server, Wine and the program's loop.
 KEY_LATENCY = 0.050
 
+SS_TYPEMASK, SS_ICON = 0x1F, 0x3
+
 _exe = None
 _desktop = None
 _settings = None
@@ -118,6 +120,20 @@ class WineCase(unittest.TestCase):
             return icons[0] if icons and icons[0] else None
 
         return desktop.wait_for(drawn, 5, "the box's icon to be drawn")
+
+    def assert_stop_box(self, box, caption, text):
+        """The program's error box as the report makes it: the caption, one
+        line of text, one OK button and the stop icon."""
+        self.assertEqual(box["text"], caption, "the caption is not the title")
+        texts = [c["text"] for c in box["children"] if c["class"].lower() == "static" and c["text"]]
+        self.assertEqual(texts, [text])
+        buttons = [c["text"].replace("&", "") for c in box["children"]
+                   if c["class"].lower() == "button"]
+        self.assertEqual(buttons, ["OK"])
+        icons = [c for c in box["children"] if c["class"].lower() == "static"
+                 and c["style"] & SS_TYPEMASK == SS_ICON]
+        self.assertEqual(len(icons), 1, "no icon in the box")
+        self.assertEqual(self.box_icon(), "stop")
 
     def display(self):
         return strip_panels(self.reading())[0]["text"]
