@@ -1,4 +1,5 @@
 #include "forms/qt/display_choice.h"
+#include "forms/qt/toolkit_environment.h"
 
 #include <wayland-client.h>
 #include <xcb/xcb.h>
@@ -14,23 +15,18 @@ namespace {
 
 enum class Server { Wayland, X11, Other };
 
-Server ServerOf(std::string_view platform) {
-  platform = platform.substr(0, platform.find(':'));  // "xcb:option=..." names xcb
+Server ServerOf(std::string_view entry) {
+  const std::string_view platform = PlatformName(entry);
   if (platform.starts_with("wayland")) return Server::Wayland;  // wayland, wayland-egl
   if (platform == "xcb") return Server::X11;
   return Server::Other;
 }
 
 std::vector<Server> ServersQtTries() {
-  const char* asked = std::getenv("QT_QPA_PLATFORM");
-  if (!asked || !*asked) return {Server::Wayland, Server::X11};
+  const auto asked = AskedPlatforms();
+  if (!asked) return {Server::Wayland, Server::X11};
   std::vector<Server> servers;
-  std::string_view list(asked);
-  while (!list.empty()) {
-    const auto end = list.find(';');
-    if (const auto entry = list.substr(0, end); !entry.empty()) servers.push_back(ServerOf(entry));
-    list = end == std::string_view::npos ? std::string_view() : list.substr(end + 1);
-  }
+  for (const std::string_view entry : *asked) servers.push_back(ServerOf(entry));
   return servers;
 }
 

@@ -14,20 +14,27 @@ void TakeOverScaling() {
   ::setenv("QT_ENABLE_HIGHDPI_SCALING", "0", 1);
 }
 
-std::optional<std::string> UnsupportedPlatform() {
+std::optional<std::vector<std::string_view>> AskedPlatforms() {
   const char* value = std::getenv("QT_QPA_PLATFORM");
-  if (value == nullptr) return std::nullopt;
+  if (value == nullptr || *value == '\0') return std::nullopt;
+  std::vector<std::string_view> entries;
   std::string_view list = value;
-  // Qt tries the entries in order; an empty entry is skipped, as Qt does.
   while (!list.empty()) {
     const auto end = list.find(';');
-    const std::string_view entry = list.substr(0, end);
-    const std::string_view name = entry.substr(0, entry.find(':'));
-    if (!entry.empty() && name != "xcb" && !name.starts_with("wayland") && name != "offscreen" &&
-        name != "minimal")
-      return std::string(entry);
+    if (const std::string_view entry = list.substr(0, end); !entry.empty()) entries.push_back(entry);
     if (end == std::string_view::npos) break;
     list.remove_prefix(end + 1);
+  }
+  return entries;
+}
+
+std::string_view PlatformName(std::string_view entry) { return entry.substr(0, entry.find(':')); }
+
+std::optional<std::string> UnsupportedPlatform() {
+  for (const std::string_view entry : AskedPlatforms().value_or(std::vector<std::string_view>{})) {
+    const std::string_view name = PlatformName(entry);
+    if (name != "xcb" && !name.starts_with("wayland") && name != "offscreen" && name != "minimal")
+      return std::string(entry);
   }
   return std::nullopt;
 }

@@ -3,6 +3,8 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace forms {
 
@@ -13,6 +15,14 @@ namespace forms {
 // environment, and Qt's scaling is switched off. Desktops set them for every
 // Qt program, so they are not an error.
 void TakeOverScaling();
+
+// The entries of QT_QPA_PLATFORM in the order Qt tries them, each as written
+// ("xcb:option=..."), empty ones left out as Qt skips them; nullopt where the
+// variable is unset or empty. They point into the environment.
+std::optional<std::vector<std::string_view>> AskedPlatforms();
+
+// The platform an entry names: "xcb" of "xcb:option=...".
+std::string_view PlatformName(std::string_view entry);
 
 // The first entry of QT_QPA_PLATFORM ("wayland;xcb", "xcb:option") that names
 // no platform the program can run on, as written; nullopt when there is none.
