@@ -11,6 +11,10 @@
 
 namespace forms {
 
+// Places and sizes stay within the window systems' 16-bit coordinates, so
+// that no sum of them overflows on the way to the screen.
+constexpr int kMaxCoordinate = 32767;
+
 class FormLoader {
  public:
   explicit FormLoader(TForm& form) : form_(form), file_(form.description_.name) {}
@@ -44,8 +48,7 @@ class FormLoader {
     return static_cast<int>(value.integer);
   }
 
-  // A place or a size: within the 16-bit coordinates of the window systems,
-  // so that no sum of them overflows on the way to the screen.
+  // A place or a size.
   int Coordinate(const Value& value) {
     const int number = Integer(value);
     if (number < -kMaxCoordinate || number > kMaxCoordinate)
@@ -260,8 +263,6 @@ class FormLoader {
     for (const ObjectNode& child : node.children) CreateComponent(*panel, child);
   }
 
-  static constexpr int kMaxCoordinate = 32767;
-
   TForm& form_;
   std::string file_;
   std::set<std::string> names_;
@@ -270,7 +271,7 @@ class FormLoader {
 
 namespace {
 
-bool Fits(int value) { return value >= -32767 && value <= 32767; }
+bool Fits(int value) { return value >= -kMaxCoordinate && value <= kMaxCoordinate; }
 
 bool Fits(const TControl& control) {
   for (const auto& child : control.Controls())
