@@ -1,4 +1,4 @@
-"""The client sizes the README gives for 96 and 120 DPI are the ones the
+"""The client sizes the Linux notes give for 96 and 120 DPI are the ones the
 scaling rule gives with the installed fonts (and the ones the other tests
 find on the screen), and those it gives for IPAPGothic alone are the rule's
 with only that font (a private fontconfig file)."""
@@ -11,13 +11,13 @@ import unittest
 import expected
 
 HERE = os.path.dirname(os.path.abspath(__file__))
-README = os.path.join(os.path.dirname(os.path.dirname(HERE)), "README.md")
+NOTES = os.path.join(os.path.dirname(os.path.dirname(HERE)), "docs", "linux.md")
 IPA_ONLY = os.path.join(HERE, "fonts-ipa-only.conf")
 SIZE = r"(\d+) × (\d+) at (\d+) DPI"
 
 
-def readme():
-    with open(README, encoding="utf-8") as f:
+def notes():
+    with open(NOTES, encoding="utf-8") as f:
         return re.sub(r"\s+", " ", f.read())
 
 
@@ -25,20 +25,20 @@ def sizes(text):
     return {int(dpi): (int(w), int(h)) for w, h, dpi in re.findall(SIZE, text)}
 
 
-class ReadmeSizes(unittest.TestCase):
+class DocumentedSizes(unittest.TestCase):
     def check(self, stated, what):
         for dpi in (96, 120):
             with self.subTest(fonts=what, dpi=dpi):
-                self.assertIn(dpi, stated, f"the README gives no client size at {dpi} DPI ({what})")
+                self.assertIn(dpi, stated, f"the Linux notes give no client size at {dpi} DPI ({what})")
                 self.assertEqual(stated[dpi], expected.layout(dpi).client)
 
     def test_sizes_with_the_set_ups_fonts_follow_the_rule(self):
-        # The README sets them in bold.
-        self.check(sizes(" ".join(re.findall(r"\*\*([^*]+)\*\*", readme()))), "installed")
+        # The notes set them in bold.
+        self.check(sizes(" ".join(re.findall(r"\*\*([^*]+)\*\*", notes()))), "installed")
 
     def test_sizes_with_ipapgothic_alone_follow_the_rule(self):
-        sentence = re.search(r"With IPAPGothic alone[^.]*\.", readme())
-        self.assertIsNotNone(sentence, "the README gives no sizes for IPAPGothic alone")
+        sentence = re.search(r"With IPAPGothic alone[^.]*\.", notes())
+        self.assertIsNotNone(sentence, "the Linux notes give no sizes for IPAPGothic alone")
         saved = os.environ.get("FONTCONFIG_FILE")
         os.environ["FONTCONFIG_FILE"] = IPA_ONLY
         try:
