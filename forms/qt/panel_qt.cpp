@@ -1,8 +1,8 @@
 // TPanel realised as a Qt widget.
-#include <QAccessible>
 #include <QMouseEvent>
 #include <QPainter>
 
+#include "forms/qt/accessible.h"
 #include "forms/qt/graphics_qt.h"
 #include "forms/qt/panel_painter.h"
 #include "forms/qt/panel_widget.h"
@@ -56,7 +56,6 @@ TPanel::~TPanel() = default;
 void TPanel::CreateWindowHandle() {
   auto* widget = new PanelWidget(*this, Parent() ? Parent()->Window() : nullptr);
   widget->setGeometry(Left, Top, Width, Height);
-  widget->setAccessibleName(QString::fromStdString(caption_));
   window_ = widget;
   for (const auto& child : Controls())
     if (auto* panel = dynamic_cast<TPanel*>(child.get())) panel->CreateWindowHandle();
@@ -65,8 +64,7 @@ void TPanel::CreateWindowHandle() {
 void TPanel::Invalidate() {
   if (!window_) return;
   window_->update();
-  // Qt announces the new name to screen readers.
-  window_->setAccessibleName(QString::fromStdString(caption_));
+  AnnounceNewName(window_);
 }
 
 }  // namespace forms
