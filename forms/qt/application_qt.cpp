@@ -21,13 +21,13 @@
 #include "forms/form_description.h"
 #include "forms/qt/graphics_qt.h"
 #include "forms/qt/accessible.h"
+#include "forms/qt/decimal_separator_posix.h"
 #include "forms/qt/display_choice.h"
 #include "forms/qt/font_configuration.h"
 #include "forms/qt/panel_widget.h"
 #include "forms/qt/time_slice.h"
 #include "forms/qt/toolkit_environment.h"
 #include "forms/qt/x11.h"
-#include "tempo/tempo_text.h"
 
 namespace forms {
 
@@ -86,7 +86,7 @@ void OnQtMessage(QtMsgType type, const QMessageLogContext& context, const QStrin
 class SettingsWatcher : public QObject {
  public:
   bool eventFilter(QObject* watched, QEvent* event) override {
-    if (watched == qApp && event->type() == QEvent::LocaleChange) tempo::ReadDecimalSeparator();
+    if (watched == qApp && event->type() == QEvent::LocaleChange) posix::ReadDecimalSeparator();
     return false;
   }
 };
@@ -122,7 +122,7 @@ TApplication::TApplication(int& argc, char** argv) : native_(std::make_unique<Na
     std::fprintf(stderr, "%s: %s\n", native_->fileName.c_str(), Printable(*unreachable).c_str());
     std::exit(1);
   }
-  tempo::ReadDecimalSeparator();
+  posix::ReadDecimalSeparator();
 
   TakeOverScaling();
   native_->argv0 = argv0 ? argv0 : module;

@@ -1,7 +1,7 @@
 #include "forms/win32/decimal_separator_win32.h"
 
 #include "forms/win32/wide.h"
-#include "tempo/tempo_text.h"
+#include "tempo/decimal_separator.h"
 // After the forms headers: wingdi.h defines the charset names as macros.
 #include <windows.h>
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "tempo/tempo_text.h"
+#include "tempo/decimal_separator.h"
 
 namespace tempo {
 namespace {

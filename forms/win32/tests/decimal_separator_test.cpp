@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "tempo/decimal_separator.h"
 #include "tempo/tempo_text.h"
 // After the forms headers: wingdi.h defines the charset names as macros.
 #include <windows.h>
