@@ -134,7 +134,7 @@ class FormLoader {
         {"Font.Charset",
          [&](const Value& v) {
            static const std::map<std::string_view, int> names{
-               {"DEFAULT_CHARSET", DEFAULT_CHARSET}, {"SHIFTJIS_CHARSET", SHIFTJIS_CHARSET}};
+               {"DEFAULT_CHARSET", kDefaultCharset}, {"SHIFTJIS_CHARSET", kShiftJisCharset}};
            c.Font.Charset = Lookup(v, names, "Font.Charset");
            c.ParentFont = false;
          }},

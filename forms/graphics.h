@@ -35,8 +35,8 @@ inline constexpr TColor clBtnHighlight = kSystemColor | 20;
 
 constexpr bool IsSystemColor(TColor color) { return (color & kSystemColor) != 0; }
 
-inline constexpr int DEFAULT_CHARSET = 1;
-inline constexpr int SHIFTJIS_CHARSET = 128;
+inline constexpr int kDefaultCharset = 1;
+inline constexpr int kShiftJisCharset = 128;
 
 enum TFontStyle : unsigned { fsBold = 1, fsItalic = 2, fsUnderline = 4, fsStrikeOut = 8 };
 
@@ -44,7 +44,7 @@ struct TFont {
   std::string Name = "MS Sans Serif";
   int Height = -11;  // negative: character height in pixels, leading excluded
   TColor Color = clWindowText;
-  int Charset = DEFAULT_CHARSET;  // kept for the description; fonts are chosen by face
+  int Charset = kDefaultCharset;  // kept for the description; fonts are chosen by face
   unsigned Style = 0;             // TFontStyle flags
 };
 

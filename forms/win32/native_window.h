@@ -3,7 +3,6 @@
 
 #include "forms/click_tracker.h"
 #include "forms/control.h"
-// After the forms headers: wingdi.h defines the charset names as macros.
 #include <windows.h>
 
 namespace forms::native {

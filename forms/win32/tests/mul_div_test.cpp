@@ -8,7 +8,6 @@
 #include <random>
 
 #include "forms/graphics.h"
-// After the forms headers: wingdi.h defines the charset names as macros.
 #include <windows.h>
 
 namespace forms {
