@@ -69,8 +69,7 @@ LRESULT CALLBACK FormProc(HWND window, UINT message, WPARAM wParam, LPARAM lPara
       if (Application && Application->MainForm() == &FormOf(window)) PostQuitMessage(0);
       return 0;
     case WM_NCDESTROY:
-      reinterpret_cast<native::Window*>(GetWindowLongPtrW(window, GWLP_USERDATA))->handle = nullptr;
-      SetWindowLongPtrW(window, GWLP_USERDATA, 0);
+      native::Detach(*native::Attached(window, message, lParam));
       return DefWindowProcW(window, message, wParam, lParam);
   }
   return DefWindowProcW(window, message, wParam, lParam);

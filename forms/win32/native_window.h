@@ -34,6 +34,13 @@ inline Window* Attached(HWND handle, UINT message, LPARAM lParam) {
   return reinterpret_cast<Window*>(GetWindowLongPtrW(handle, GWLP_USERDATA));
 }
 
+// At WM_NCDESTROY, the window's last message: the Window forgets its handle
+// and the handle its Window, so that nothing after it reaches the control.
+inline void Detach(Window& window) {
+  SetWindowLongPtrW(window.handle, GWLP_USERDATA, 0);
+  window.handle = nullptr;
+}
+
 // Registers a class of this program's windows; registering one again fails
 // harmlessly.
 inline void RegisterWindowClass(const wchar_t* name, WNDPROC procedure, UINT style, HICON icon) {

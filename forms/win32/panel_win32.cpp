@@ -103,8 +103,7 @@ LRESULT CALLBACK PanelProc(HWND window, UINT message, WPARAM wParam, LPARAM lPar
       if (GetCapture() == window) ReleaseCapture();
       return 0;
     case WM_NCDESTROY:
-      NativeOf(window).handle = nullptr;
-      SetWindowLongPtrW(window, GWLP_USERDATA, 0);
+      native::Detach(NativeOf(window));
       return DefWindowProcW(window, message, wParam, lParam);
   }
   return DefWindowProcW(window, message, wParam, lParam);
