@@ -16,12 +16,6 @@ namespace {
 
 constexpr wchar_t kClassName[] = L"TPanel";
 
-native::Window& NativeOf(HWND window) {
-  return *reinterpret_cast<native::Window*>(GetWindowLongPtrW(window, GWLP_USERDATA));
-}
-
-TPanel& PanelOf(HWND window) { return static_cast<TPanel&>(NativeOf(window).Control()); }
-
 COLORREF PlanColour(PaintColor color, const TPanel& panel) {
   switch (color) {
     case PaintColor::Shadow: return win32::ToColorRef(clBtnShadow);
@@ -31,9 +25,8 @@ COLORREF PlanColour(PaintColor color, const TPanel& panel) {
   return win32::ToColorRef(panel.Color);
 }
 
-LRESULT OnPaint(HWND window) {
-  const native::Window& native = NativeOf(window);
-  const TPanel& panel = PanelOf(window);
+LRESULT OnPaint(const native::Window& native, HWND window) {
+  const TPanel& panel = static_cast<const TPanel&>(native.Control());
   PAINTSTRUCT paint;
   const HDC dc = BeginPaint(window, &paint);
   RECT client;
@@ -70,40 +63,41 @@ bool Inside(HWND window, LPARAM position) {
   return PtInRect(&client, point) != FALSE;
 }
 
-LRESULT OnButtonUp(HWND window, LPARAM position) {
+LRESULT OnButtonUp(native::Window& native, HWND window, LPARAM position) {
   // Decided before the capture goes, which would cancel the press.
-  const bool click = NativeOf(window).clicks.Release(MouseButton::Left, Inside(window, position));
+  const bool click = native.clicks.Release(MouseButton::Left, Inside(window, position));
   ReleaseCapture();
-  if (click) PanelOf(window).Click();
+  if (click) static_cast<TPanel&>(native.Control()).Click();
   return 0;
 }
 
 LRESULT CALLBACK PanelProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  if (!native::Attached(window, message, lParam)) return DefWindowProcW(window, message, wParam, lParam);
+  native::Window* attached = native::Attached(window, message, lParam);
+  if (!attached) return DefWindowProcW(window, message, wParam, lParam);
   switch (message) {
     case WM_ERASEBKGND:
       return 1;  // the paint covers every pixel
     case WM_PAINT:
-      return OnPaint(window);
+      return OnPaint(*attached, window);
     case WM_LBUTTONDOWN:
-      NativeOf(window).clicks.Press(MouseButton::Left);
+      attached->clicks.Press(MouseButton::Left);
       SetCapture(window);  // the release comes here even outside
       return 0;
     case WM_LBUTTONDBLCLK:
       // The second press of a double click is not a click, nor its release.
-      NativeOf(window).clicks.DoublePress();
+      attached->clicks.DoublePress();
       return 0;
     case WM_LBUTTONUP:
-      return OnButtonUp(window, lParam);
+      return OnButtonUp(*attached, window, lParam);
     case WM_CAPTURECHANGED:
-      NativeOf(window).clicks.Cancel();
+      attached->clicks.Cancel();
       return 0;
     case WM_CANCELMODE:
-      NativeOf(window).clicks.Cancel();
+      attached->clicks.Cancel();
       if (GetCapture() == window) ReleaseCapture();
       return 0;
     case WM_NCDESTROY:
-      native::Detach(NativeOf(window));
+      native::Detach(*attached);
       return DefWindowProcW(window, message, wParam, lParam);
   }
   return DefWindowProcW(window, message, wParam, lParam);
