@@ -44,8 +44,10 @@ struct TFont {
   std::string Name = "MS Sans Serif";
   int Height = -11;  // negative: character height in pixels, leading excluded
   TColor Color = clWindowText;
-  int Charset = kDefaultCharset;  // kept for the description; fonts are chosen by face
-  unsigned Style = 0;             // TFontStyle flags
+  // Win32 passes it to GDI's font mapper beside the face; the Qt realisation
+  // leaves it out and chooses by the face and the font configuration alone.
+  int Charset = kDefaultCharset;
+  unsigned Style = 0;  // TFontStyle flags
 };
 
 }  // namespace forms

@@ -72,8 +72,7 @@ void TForm::CreateWindowHandle() {
     window->setFixedSize(ClientWidth, ClientHeight);
   else
     window->resize(ClientWidth, ClientHeight);
-  for (const auto& child : Controls())
-    if (auto* panel = dynamic_cast<TPanel*>(child.get())) panel->CreateWindowHandle();
+  CreateChildWindows(*this);
 }
 
 void TForm::Show() {

@@ -58,8 +58,7 @@ void TPanel::CreateWindowHandle() {
   widget->setGeometry(Left, Top, Width, Height);
   widget->setAccessibleName(QString::fromStdString(caption_));
   window_ = widget;
-  for (const auto& child : Controls())
-    if (auto* panel = dynamic_cast<TPanel*>(child.get())) panel->CreateWindowHandle();
+  CreateChildWindows(*this);
 }
 
 void TPanel::Invalidate() {

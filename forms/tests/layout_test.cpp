@@ -85,6 +85,22 @@ TEST(ScaleControls, RoundsEachEdgeByItselfThenRealigns) {
   EXPECT_EQ(strip.key->BoundsRect(), (TRect{1, 1, 60, 23}));
 }
 
+// The loader bounds what it reads, not the factor: edges beyond int are held
+// at its limits, so the check after the scaling sees them too large.
+TEST(ScaleControls, HoldsEdgesBeyondIntAtItsLimits) {
+  TPanel root;
+  TControl& wide = *root.Add(std::make_unique<TPanel>());
+  wide.Left = -20000, wide.Top = 10, wide.Width = 40000, wide.Height = 20000;
+  wide.ParentFont = false;
+  wide.Font.Height = -30000;
+  root.ScaleControls(200000, 1);
+  EXPECT_EQ(wide.Left, -2147483647 - 1);
+  EXPECT_EQ(wide.Width, 2147483647);  // from the smallest int to the largest
+  EXPECT_EQ(wide.Top, 2000000);
+  EXPECT_EQ(wide.Height, 2147483647 - 2000000);
+  EXPECT_EQ(wide.Font.Height, -2147483647 - 1);
+}
+
 TEST(ScaleControls, ByThirteenTwelfths) {
   Strip strip;
   strip.root.ScaleControls(13, 12);

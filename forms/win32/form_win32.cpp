@@ -126,8 +126,7 @@ void TForm::CreateWindowHandle() {
                        outer.right - outer.left, outer.bottom - outer.top,
                        win32::ApplicationWindow(), nullptr, instance, window_))
     win32::FailWindow("the main window");
-  for (const auto& child : Controls())
-    if (auto* panel = dynamic_cast<TPanel*>(child.get())) panel->CreateWindowHandle();
+  CreateChildWindows(*this);
 }
 
 void TForm::Show() {

@@ -131,8 +131,7 @@ void TPanel::CreateWindowHandle() {
                        WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN, Left, Top, Width,
                        Height, parent, nullptr, instance, window_))
     win32::FailWindow("a panel");
-  for (const auto& child : Controls())
-    if (auto* panel = dynamic_cast<TPanel*>(child.get())) panel->CreateWindowHandle();
+  CreateChildWindows(*this);
 }
 
 void TPanel::Invalidate() {
