@@ -1,6 +1,8 @@
-// Alignment and start-up scaling of a control tree, without any window.
+// Alignment and start-up scaling of a control tree, and the frame a form
+// asks for, without any window.
 #include <gtest/gtest.h>
 
+#include "forms/form.h"
 #include "forms/mul_div.h"
 #include "forms/panel.h"
 
@@ -114,6 +116,26 @@ TEST(ScaleControls, ByThirteenTwelfths) {
   EXPECT_EQ(strip.display->BoundsRect(), (TRect{0, 0, 150, 21}));
   EXPECT_EQ(strip.key->BoundsRect(), (TRect{1, 1, 52, 20}));
   EXPECT_EQ(strip.display->Font.Height, -13);
+}
+
+TEST(TForm, HasAMaximiseButtonOnlyWhenAskedAndSizeable) {
+  const struct {
+    TFormBorderStyle style;
+    unsigned icons;
+    bool maximise;
+  } cases[] = {
+      {TFormBorderStyle::bsSizeable, biSystemMenu | biMinimize | biMaximize, true},
+      {TFormBorderStyle::bsSizeable, biSystemMenu | biMinimize, false},
+      {TFormBorderStyle::bsSingle, biSystemMenu | biMinimize | biMaximize, false},  // the strip
+      {TFormBorderStyle::bsSingle, biSystemMenu, false},
+  };
+  for (const auto& c : cases) {
+    TForm form("TTestForm", {});
+    form.BorderStyle = c.style;
+    form.BorderIcons = c.icons;
+    EXPECT_EQ(form.HasMaximizeButton(), c.maximise)
+        << "style " << static_cast<int>(c.style) << ", icons " << c.icons;
+  }
 }
 
 }  // namespace

@@ -80,10 +80,8 @@ DWORD StyleOf(const TForm& form) {
   DWORD style = WS_OVERLAPPED | WS_CAPTION | WS_CLIPCHILDREN;
   if (form.BorderIcons & biSystemMenu) style |= WS_SYSMENU;
   if (form.BorderIcons & biMinimize) style |= WS_MINIMIZEBOX;
-  if (form.BorderStyle == TFormBorderStyle::bsSizeable) {
-    style |= WS_THICKFRAME;
-    if (form.BorderIcons & biMaximize) style |= WS_MAXIMIZEBOX;
-  }
+  if (form.BorderStyle == TFormBorderStyle::bsSizeable) style |= WS_THICKFRAME;
+  if (form.HasMaximizeButton()) style |= WS_MAXIMIZEBOX;
   return style;
 }
 
