@@ -1,5 +1,7 @@
 #include "forms/form.h"
 
+#include <string>
+
 #include "forms/application.h"
 #include "forms/form_loader.h"
 #include "forms/mul_div.h"
@@ -40,7 +42,8 @@ void TForm::Load() {
   if (ppi != PixelsPerInch) Font.Height = MulDiv(Font.Height, ppi, PixelsPerInch);
   const auto tooLarge = [&] {
     DescriptionError(description_.name, name,
-                     "the form scaled to this screen exceeds 32767 pixels");
+                     "the form scaled to this screen exceeds " + std::to_string(kMaxCoordinate) +
+                         " pixels");
   };
   // Measured first: the factor of the layout below is the font's height.
   if (!Fits(Font.Height)) tooLarge();

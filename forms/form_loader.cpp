@@ -3,6 +3,7 @@
 #include <functional>
 #include <map>
 #include <set>
+#include <string>
 #include <string_view>
 
 #include "forms/form.h"
@@ -47,7 +48,8 @@ class FormLoader {
   int Coordinate(const Value& value) {
     const int number = Integer(value);
     if (number < -kMaxCoordinate || number > kMaxCoordinate)
-      Fail(value.token, "integer from -32767 to 32767 expected");
+      Fail(value.token, "integer from -" + std::to_string(kMaxCoordinate) + " to " +
+                            std::to_string(kMaxCoordinate) + " expected");
     return number;
   }
 
@@ -209,7 +211,8 @@ class FormLoader {
   int Positive(const Value& value) {
     const int number = Integer(value);
     if (number <= 0) Fail(value.token, "positive integer expected");
-    if (number > kMaxCoordinate) Fail(value.token, "integer from 1 to 32767 expected");
+    if (number > kMaxCoordinate)
+      Fail(value.token, "integer from 1 to " + std::to_string(kMaxCoordinate) + " expected");
     return number;
   }
 
