@@ -17,7 +17,8 @@ import re
 import sys
 import time
 
-import desktop as desktop_module
+import processes
+import waiting
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 
@@ -77,7 +78,7 @@ class Orca:
                 raise RuntimeError(f"speech-dispatcher ended with status {proc.returncode}")
             return os.path.exists(socket)
 
-        desktop_module.wait_for(listening, 10, "speech-dispatcher to listen")
+        waiting.wait_for(listening, 10, "speech-dispatcher to listen")
         return socket
 
     def said(self):
@@ -110,7 +111,7 @@ class Orca:
             return until(last)
 
         try:
-            desktop_module.wait_for(heard, timeout, what, interval=0.02)
+            waiting.wait_for(heard, timeout, what, interval=0.02)
         except TimeoutError as e:
             raise AssertionError(f"{e}; Orca said {last!r}") from None
         return last
@@ -129,7 +130,7 @@ class Orca:
     def close(self):
         # Orca first: it would stall on a vanished speech server.
         for proc in reversed(self.procs):
-            desktop_module.stop_process(proc, timeout=1.0)
+            processes.stop_process(proc, timeout=1.0)
             if proc in self.desktop.procs:
                 self.desktop.procs.remove(proc)
         self.procs = []
