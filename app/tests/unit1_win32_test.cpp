@@ -51,6 +51,9 @@ void ClickReset() {
 class MainWindow : public testing::Test {
  protected:
   void SetUp() override {
+    // Shown, as Run shows it before a key or click can reach it: the error
+    // box disables only the windows that are shown.
+    Form1->Show();
     ClickReset();
     ASSERT_EQ(Display(), "Push space key to Start!");
   }
@@ -172,7 +175,6 @@ TEST_F(MainWindow, PanelsTakeNoFocus) {
 }
 
 TEST_F(MainWindow, MinimisesTheApplicationAndRestoresInTheOldPlace) {
-  Form1->Show();
   RECT before;
   GetWindowRect(FormWindow(), &before);
   const HWND application = forms::win32::ApplicationWindow();
@@ -268,19 +270,24 @@ TEST(StartUp, TitleIsTheModulesNameByTheSteps) {
   EXPECT_EQ(Text(forms::win32::ApplicationWindow()), "Unit1_win32_test");
 }
 
-// Last: closing the main window ends the message loop with exit code 0.
-TEST(Ending, ClosingTheMainWindowPostsQuitWithZero) {
-  SendMessageW(FormWindow(), WM_CLOSE, 0, 0);
-  EXPECT_EQ(Form1->Window()->handle, nullptr);
-  MSG message;
-  bool quit = false;
-  while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE))
-    if (message.message == WM_QUIT) {
-      quit = true;
-      EXPECT_EQ(message.wParam, 0u);
-    }
-  EXPECT_TRUE(quit);
-}
+// Closing the main window ends the message loop with exit code 0. It ends
+// the window the tests use too, so it is checked once they have all run,
+// in whatever order (--gtest_shuffle) and however often (--gtest_repeat).
+class Ending : public testing::Environment {
+ public:
+  void TearDown() override {
+    SendMessageW(FormWindow(), WM_CLOSE, 0, 0);
+    EXPECT_EQ(Form1->Window()->handle, nullptr) << "the main window outlived its close";
+    MSG message;
+    bool quit = false;
+    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE))
+      if (message.message == WM_QUIT) {
+        quit = true;
+        EXPECT_EQ(message.wParam, 0u) << "the exit code that closing the main window posted";
+      }
+    EXPECT_TRUE(quit) << "closing the main window posted no quit";
+  }
+};
 
 }  // namespace
 
@@ -292,5 +299,6 @@ int main(int argc, char** argv) {
   controlWordAtStart = forms::win32::ControlWord();
   forms::Application->Initialize();
   forms::Application->CreateForm(Form1);
+  testing::AddGlobalTestEnvironment(new Ending);
   return RUN_ALL_TESTS();
 }
