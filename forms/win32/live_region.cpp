@@ -14,6 +14,12 @@ constexpr DWORD kEventObjectLiveRegionChanged = 0x8019;  // EVENT_OBJECT_LIVEREG
 constexpr GUID kLiveSettingProperty = {  // LiveSetting_Property_GUID
     0xc12bcd8e, 0x2a8e, 0x4950, {0x8a, 0xe7, 0x36, 0x25, 0x11, 0x1d, 0x58, 0xeb}};
 constexpr LONG kPolite = 1;  // LiveSetting's Polite: spoken when the reader is idle
+// Here rather than from uuid.lib, whose object holding them brings 40 KiB
+// of other GUIDs along.
+constexpr GUID kAccPropServicesClass = {  // CLSID_AccPropServices
+    0xb5f8350b, 0x0548, 0x48b1, {0xa6, 0xee, 0x88, 0xbd, 0x00, 0xb4, 0xa5, 0xe7}};
+constexpr GUID kAccPropServicesInterface = {  // IID_IAccPropServices
+    0x6e26e776, 0x04f0, 0x495d, {0x80, 0xe4, 0x33, 0x30, 0x35, 0x2e, 0x31, 0x69}};
 
 using CoInitializeExFunction = HRESULT(WINAPI*)(void*, DWORD);
 using CoUninitializeFunction = void(WINAPI*)();
@@ -71,7 +77,7 @@ IAccPropServices* Services() {
   // model, which the service works in as well.
   if (!com.initialised && started != RPC_E_CHANGED_MODE) return nullptr;
   void* services = nullptr;
-  if (FAILED(create(CLSID_AccPropServices, nullptr, CLSCTX_INPROC_SERVER, IID_IAccPropServices,
+  if (FAILED(create(kAccPropServicesClass, nullptr, CLSCTX_INPROC_SERVER, kAccPropServicesInterface,
                     &services)))
     return nullptr;
   com.services = static_cast<IAccPropServices*>(services);
@@ -92,7 +98,10 @@ bool Annotate(HWND window) {
 
 void TextChanged(HWND window) {
   if (!window) return;
-  if (liveWindows.find(window) == liveWindows.end()) liveWindows[window] = Annotate(window);
+  // Not while hidden, as at start-up: COM's 5 to 15 ms (under Wine) would
+  // delay the first showing; a change while shown (the first tap) pays it.
+  if (IsWindowVisible(window) && liveWindows.find(window) == liveWindows.end())
+    liveWindows[window] = Annotate(window);
   NotifyWinEvent(kEventObjectLiveRegionChanged, window, OBJID_CLIENT, CHILDID_SELF);
 }
 
