@@ -415,8 +415,8 @@ int ListenToEvents(const std::wstring& name, int seconds) {
   while (IsWindow(main)) {
     const ULONGLONG now = GetTickCount64();
     if (now >= end) break;
-    MsgWaitForMultipleObjects(0, nullptr, FALSE, static_cast<DWORD>(std::min<ULONGLONG>(end - now, 100)),
-                              QS_ALLINPUT);
+    const auto wait = static_cast<DWORD>(std::min<ULONGLONG>(end - now, 100));
+    MsgWaitForMultipleObjects(0, nullptr, FALSE, wait, QS_ALLINPUT);
     MSG message;
     while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&message);
   }

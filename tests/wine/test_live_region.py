@@ -97,13 +97,20 @@ class LiveRegion(wine_case.WineCase):
                     env={"WINEDEBUG": "fixme+oleacc", "WINEDLLOVERRIDES": overrides})
                 display = self.display_hwnd()
                 self.assertEqual(self.display(), START_TEXT)
+
+                def asked():
+                    return [(int(h, 16), int(o), int(c), g.lower(), int(v)) for h, o, c, g, v in
+                            SET_HWND_PROP.findall(program.stderr_text())]
+
+                # The start asks nothing: COM waits for the first change shown.
+                self.assertEqual(asked(), [])
                 text = self.change(self.tap, lambda t: t == FIRST_TAP_TEXT)
                 self.assert_events(listener, [text], display)
-                asked = [m.groups() for m in SET_HWND_PROP.finditer(program.stderr_text())]
-                want = [(display, OBJID_CLIENT & 0xFFFFFFFF, CHILDID_SELF, LIVE_SETTING_PROPERTY,
-                         POLITE)] if asks else []
-                self.assertEqual([(int(h, 16), int(o), int(c), g.lower(), int(v))
-                                  for h, o, c, g, v in asked], want)
+                self.assertEqual(asked(), [(display, OBJID_CLIENT & 0xFFFFFFFF, CHILDID_SELF,
+                                            LIVE_SETTING_PROPERTY, POLITE)] if asks else [])
+                # Asked once, not again for the next caption.
+                self.change(self.tap, is_tempo)
+                self.assertEqual(len(asked()), 1 if asks else 0)
                 self.desktop.stop(listener)
                 self.desktop.stop(program)
 
@@ -115,7 +122,8 @@ class LiveRegion(wine_case.WineCase):
         self.assertEqual((names[display["hwnd"]], names[reset["hwnd"]]), (FIRST_TAP_TEXT, "Reset"))
 
     def test_ui_automation_reads_polite(self):
-        self.launch()
+        program = self.launch()
+        self.start_measuring(program)
         display = self.display_hwnd()
         found = [c for c in self.desktop.read("live", self.window_name) if c["hwnd"] == display]
         self.assertEqual(len(found), 1)
