@@ -6,6 +6,7 @@
 
 #include "forms/control.h"
 #include "forms/panel.h"
+#include "forms/point.h"
 
 namespace forms {
 
@@ -33,11 +34,6 @@ struct PanelPaintPlan {
 //     {{0,0,1,5} Shadow, {0,0,8,1} Shadow, {8,0,9,6} Highlight,
 //      {0,5,9,6} Highlight, {1,1,8,5} Face},  inside == {1,1,8,5}
 PanelPaintPlan PlanPanel(const TRect& rect, TBevelCut bevel, int borderWidth);
-
-struct TPoint {
-  int X = 0, Y = 0;
-  friend bool operator==(const TPoint&, const TPoint&) = default;
-};
 
 // The top-left corner of the caption's box, text width by text height (the
 // height of "W" in the panel's font): centred horizontally, top at

@@ -58,8 +58,7 @@ void TForm::CreateWindowHandle() {
   Qt::WindowFlags flags = Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint;
   if (BorderIcons & biSystemMenu) flags |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
   if (BorderIcons & biMinimize) flags |= Qt::WindowMinimizeButtonHint;
-  if ((BorderIcons & biMaximize) && BorderStyle == TFormBorderStyle::bsSizeable)
-    flags |= Qt::WindowMaximizeButtonHint;
+  if (HasMaximizeButton()) flags |= Qt::WindowMaximizeButtonHint;
   auto* window = new FormWindow(*this, flags);
   window_ = window;
   window->setWindowTitle(QString::fromStdString(Caption));
@@ -72,8 +71,7 @@ void TForm::CreateWindowHandle() {
     window->setFixedSize(ClientWidth, ClientHeight);
   else
     window->resize(ClientWidth, ClientHeight);
-  for (const auto& child : Controls())
-    if (auto* panel = dynamic_cast<TPanel*>(child.get())) panel->CreateWindowHandle();
+  CreateChildWindows(*this);
 }
 
 void TForm::Show() {

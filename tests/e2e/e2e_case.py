@@ -13,6 +13,7 @@ import unittest
 
 import desktop
 import expected
+import waiting
 
 CAPTION = "ZOQ's BPM Counter"
 START_TEXT = "Push space key to Start!"
@@ -22,7 +23,7 @@ TEMPO_TEXT = re.compile(r"^-?\d+\.\d{3} bpm$")
 
 # How far the program's reading of the tick may lie from the moment the test
 # sent the key: delivery through the X server and the program's event loop.
-KEY_LATENCY = 0.050 * (1 + (desktop.SLOW - 1) / 3)   # 100 ms in the sanitizer build
+KEY_LATENCY = 0.050 * (1 + (waiting.SLOW - 1) / 3)   # 100 ms in the sanitizer build
 
 _binary = None
 
@@ -133,7 +134,7 @@ class DesktopCase(unittest.TestCase):
                        for x in range(inner.left, inner.right))
             return image if lime and image.rgb(*key) != (0, 0, 0) else None
 
-        image = desktop.wait_for(painted, 5, "the strip to be painted")
+        image = waiting.wait_for(painted, 5, "the strip to be painted")
         self.assertEqual((image.width, image.height), self.layout.client,
                          "the client area has not the size the scaling rule gives")
         return image

@@ -6,11 +6,11 @@ import re
 import subprocess
 import time
 
-import desktop
 import e2e_case
+import waiting
 from e2e_case import CAPTION, START_TEXT
 
-REPO = os.path.dirname(os.path.dirname(desktop.HERE))
+REPO = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 
 P_MIN_SIZE, P_MAX_SIZE = 16, 32   # WM_NORMAL_HINTS flags
 
@@ -170,7 +170,7 @@ class FixedFrame(e2e_case.DesktopCase):
                 attempt()
                 # Nothing to wait for when nothing happens: give the window
                 # manager a moment to act before looking.
-                time.sleep(0.3 * desktop.SLOW)
+                time.sleep(0.3 * waiting.SLOW)
                 self.assertEqual(self.desktop.client_geometry(window), before)
                 state = self.desktop.atom_names(self.desktop.prop(window, "_NET_WM_STATE"))
                 self.assertFalse([s for s in state if "MAXIMIZED" in s], state)

@@ -13,7 +13,7 @@ import re
 import time
 
 import wine_case
-from wine_case import desktop
+import waiting  # noqa: E402  (found through wine_case)
 from wine_case import FIRST_TAP_TEXT, START_TEXT, is_tempo
 
 EVENT_OBJECT_LIVEREGIONCHANGED = 0x8019
@@ -39,8 +39,8 @@ class LiveRegion(wine_case.WineCase):
         return wine_case.strip_panels(self.reading())[0]["hwnd"]
 
     def wait_events(self, listener, count):
-        return desktop.wait_for(lambda: (lambda e: e if len(e) >= count else None)(
-            listener.lines("event")), 5 * desktop.SLOW, f"{count} live-region events")
+        return waiting.wait_for(lambda: (lambda e: e if len(e) >= count else None)(
+            listener.lines("event")), 5 * waiting.SLOW, f"{count} live-region events")
 
     def assert_events(self, listener, texts, display):
         """The events heard so far are one per text, in order, each for the

@@ -21,7 +21,7 @@
 #include "forms/panel.h"
 #include "forms/qt/graphics_qt.h"
 #include "forms/qt/native_window.h"
-#include "tempo/tempo_text.h"
+#include "tempo/decimal_separator.h"
 
 namespace forms {
 namespace {
