@@ -10,6 +10,7 @@
 #include "forms/application.h"
 #include "forms/panel.h"
 #include "forms/placement.h"
+#include "forms/qt/accessible.h"
 #include "forms/qt/display_choice.h"
 #include "forms/qt/graphics_qt.h"
 #include "forms/qt/native_window.h"
@@ -36,6 +37,11 @@ class FormWindow : public native::Window {
       static_cast<TForm&>(Control()).KeyDown(VirtualKey(key), ShiftState(key.modifiers()));
     }
     return native::Window::event(event);
+  }
+
+  void changeEvent(QEvent* event) override {
+    native::Window::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange && isActiveWindow()) AnnounceReadingFocus(this);
   }
 };
 

@@ -1,4 +1,5 @@
 // TPanel realised as a Qt widget, a PanelWidget.
+#include "forms/qt/accessible.h"
 #include "forms/qt/panel_widget.h"
 
 namespace forms {
@@ -8,7 +9,6 @@ TPanel::~TPanel() = default;
 void TPanel::CreateWindowHandle() {
   auto* widget = new PanelWidget(*this, Parent() ? Parent()->Window() : nullptr);
   widget->setGeometry(Left, Top, Width, Height);
-  widget->setAccessibleName(QString::fromStdString(caption_));
   window_ = widget;
   CreateChildWindows(*this);
 }
@@ -16,8 +16,7 @@ void TPanel::CreateWindowHandle() {
 void TPanel::Invalidate() {
   if (!window_) return;
   window_->update();
-  // Qt announces the new name to screen readers.
-  window_->setAccessibleName(QString::fromStdString(caption_));
+  AnnounceNewName(window_);
 }
 
 }  // namespace forms

@@ -121,11 +121,12 @@ class Accessibility:
         return (box.x, box.y, box.width, box.height)
 
     def display_text(self, program):
-        """What a screen reader reads as the display: the one label's name."""
-        labels = self.labels(program)
-        if len(labels) != 1:
-            raise AssertionError(f"expected one label in the program, found {labels!r}")
-        return labels[0]
+        """What a screen reader reads as the display: the one status bar's name."""
+        frame = self.main_frame(program)
+        bars = [n.name for n in self.accessibles(frame, self.atspi.ROLE_STATUS_BAR)]
+        if len(bars) != 1:
+            raise AssertionError(f"expected one status bar in the program, found {bars!r}")
+        return bars[0]
 
     def wait_display(self, program, expected, timeout=5):
         """Waits until the display reads expected (a string or a predicate)."""

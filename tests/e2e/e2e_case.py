@@ -139,6 +139,26 @@ class DesktopCase(unittest.TestCase):
                          "the client area has not the size the scaling rule gives")
         return image
 
+    def check_what_screen_readers_see(self, program):
+        """The window is a frame named by its caption; the display a status
+        bar reading the start text, with the focus for screen readers (they
+        speak what changes there); Reset a push button with a press action;
+        and nothing else has a name."""
+        d, atspi = self.desktop, self.desktop.atspi
+        window = d.main_frame(program)
+        self.assertEqual((window.getRoleName(), window.name), ("frame", CAPTION))
+        named = [(n.getRoleName(), n.name) for n in d.accessibles(window) if n.name]
+        self.assertEqual(sorted(named), sorted([("frame", CAPTION), ("status bar", START_TEXT),
+                                                ("push button", "Reset")]))
+        bar, = d.accessibles(window, atspi.ROLE_STATUS_BAR)
+        states = bar.getState()
+        self.assertTrue(states.contains(atspi.STATE_FOCUSABLE), "the display is not focusable")
+        self.assertTrue(states.contains(atspi.STATE_FOCUSED), "the display has no focus")
+        button, = d.accessibles(window, atspi.ROLE_PUSH_BUTTON)
+        self.assertFalse(button.getState().contains(atspi.STATE_FOCUSABLE))
+        action = button.queryAction()
+        self.assertIn("press", [action.getName(i).lower() for i in range(action.nActions)])
+
     def reset_and_wait(self, program):
         self.click_reset(program)
         self.wait_display(program, START_TEXT)

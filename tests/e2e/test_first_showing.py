@@ -8,7 +8,7 @@ import time
 
 import e2e_case
 import waiting
-from e2e_case import CAPTION, START_TEXT
+from e2e_case import CAPTION
 
 REPO = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 
@@ -121,15 +121,7 @@ class FirstShowing(e2e_case.DesktopCase):
             self.assertIn(action, actions)
 
     def test_display_reads_the_start_text(self):
-        self.assertEqual(self.desktop.labels(self.program), [START_TEXT])
-        app = self.desktop.accessible_app(self.program)
-        buttons = self.desktop.accessibles(app, self.desktop.atspi.ROLE_PUSH_BUTTON)
-        self.assertEqual([b.name for b in buttons], ["Reset"])
-        action = buttons[0].queryAction()
-        self.assertIn("press", [action.getName(i).lower() for i in range(action.nActions)])
-        # A window, named by its caption, as screen readers announce windows.
-        window = self.desktop.main_frame(self.program)
-        self.assertEqual((window.getRoleName(), window.name), ("frame", CAPTION))
+        self.check_what_screen_readers_see(self.program)
 
     def test_display_shows_lime_letters_on_black(self):
         image = self.strip_image(self.program)

@@ -49,11 +49,7 @@ class FirstShowing(WaylandCase):
         self.assertEqual(program.first_geometry[2:], self.layout.client)
         # A tiling compositor floats a window of fixed size.
         self.assertEqual(view["type"], "floating_con")
-        self.assertEqual(self.desktop.labels(program), [START_TEXT])
-        window = self.desktop.main_frame(program)
-        self.assertEqual((window.getRoleName(), window.name), ("frame", CAPTION))
-        self.assertEqual([b.name for b in self.desktop.accessibles(
-            window, self.desktop.atspi.ROLE_PUSH_BUTTON)], ["Reset"])
+        self.check_what_screen_readers_see(program)
 
 
     def test_the_compositor_is_told_a_fixed_size_and_no_place(self):
