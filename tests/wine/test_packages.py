@@ -24,9 +24,10 @@ import sys
 import zipfile
 
 import wine_case
+import processes  # noqa: E402  (found through wine_case)
+import waiting  # noqa: E402
 from wine_case import CAPTION, FIRST_TAP_TEXT, SS_ICON, SS_TYPEMASK, START_TEXT, strip_panels
 
-desktop = wine_case.desktop
 NAME = "BPM Counter"
 PUBLISHER = "BPM Counter developers"
 # Each page of the Modern UI appends its caption, a space, to the window's.
@@ -87,8 +88,8 @@ def visible_texts(reading):
 def stop_pid(pid):
     """Stops a process that is not our child by its pid: TERM, then KILL."""
     for sig in (signal.SIGTERM, signal.SIGKILL):
-        desktop._signal_pid(pid, sig)
-        if desktop._reap_pid(pid, 5.0):
+        processes._signal_pid(pid, sig)
+        if processes._reap_pid(pid, 5.0):
             return
 
 
@@ -185,7 +186,7 @@ class Packages(wine_case.WineCase):
                         and self.desktop.viewable(window)):
                     return window
             return None
-        return desktop.wait_for(shown, 30, f"the X window {caption!r}", interval=0.05)
+        return waiting.wait_for(shown, 30, f"the X window {caption!r}", interval=0.05)
 
     def assert_program_icon(self, caption):
         """The program's icon where the window shows it: in its header, and
@@ -208,7 +209,7 @@ class Packages(wine_case.WineCase):
     def programs_running(self):
         """Pids of the processes of this prefix that run the installed .exe."""
         found = []
-        for pid in desktop.descendants(os.getpid()):
+        for pid in processes.descendants(os.getpid()):
             try:
                 with open(f"/proc/{pid}/environ", "rb") as f:
                     environ = f.read().split(b"\0")
@@ -299,14 +300,14 @@ class Packages(wine_case.WineCase):
         reading = d.wait_read(self.window_name, lambda r: r["window"]["foreground"], 30,
                               "the started program to be the foreground window")
         self.assertEqual(strip_panels(reading)[0]["text"], START_TEXT)
-        window = desktop.wait_for(
+        window = waiting.wait_for(
             lambda: [w for w in d.client_list() if d.prop(w, "_NET_WM_NAME") == CAPTION
                      and d.prop(w, "_NET_WM_PID") == [started[0]]], 10, "its X window")[0]
         d.wait_active(window)
         self.tap()
         self.wait_display(FIRST_TAP_TEXT)
         d.close_window(window)
-        desktop.wait_for(lambda: not self.programs_running(), 10, "the program to end")
+        waiting.wait_for(lambda: not self.programs_running(), 10, "the program to end")
 
     def test_install_silently_and_uninstall_waiting(self):
         before = self.before_install()
@@ -380,9 +381,9 @@ class Packages(wine_case.WineCase):
             self.wizard(UNINSTALL_CAPTION, lambda r: "&Close" in visible_texts(r),
                         "the uninstall to complete", 60)
             d.key("Return")
-            desktop.wait_for(lambda: d.read_window(UNINSTALL_CAPTION) is None, 10,
+            waiting.wait_for(lambda: d.read_window(UNINSTALL_CAPTION) is None, 10,
                              "the uninstaller to close")
-        desktop.wait_for(lambda: not os.path.exists(self.home()), 30,
+        waiting.wait_for(lambda: not os.path.exists(self.home()), 30,
                          "the copy to remove the program", interval=0.1)
         self.assert_gone()
         # NSIS's copy cannot delete itself; the next start removes it and its folder.
@@ -391,7 +392,7 @@ class Packages(wine_case.WineCase):
         folder = [p for p in left if re.fullmatch(r"Temp/~nsu[0-9A-F]+\.tmp", p)]
         self.assertEqual(len(folder), 1, left)
         self.assertIn(folder[0] + "/Un.exe", left)
-        desktop.wait_for(lambda: not self.programs_running_in(folder[0]), 10,
+        waiting.wait_for(lambda: not self.programs_running_in(folder[0]), 10,
                          "the copy to end")
         result = d.wine(["wineboot", "-r"], timeout=120)
         self.assertEqual(result.returncode, 0, result.stderr.decode(errors="replace"))
@@ -400,7 +401,7 @@ class Packages(wine_case.WineCase):
     def programs_running_in(self, folder):
         name = folder.split("/")[-1]
         found = []
-        for pid in desktop.descendants(os.getpid()):
+        for pid in processes.descendants(os.getpid()):
             try:
                 with open(f"/proc/{pid}/cmdline", "rb") as f:
                     if name.encode() in f.read():

@@ -14,10 +14,10 @@ import unittest
 import zipfile
 
 import wine_case
+import waiting  # noqa: E402  (found through wine_case)
 import wine_desktop
 from wine_case import CAPTION, START_TEXT, in_client, strip_panels
 
-desktop = wine_case.desktop
 HEADING = "## Under Wine on Linux"
 PGOTHIC = "ＭＳ Ｐゴシック"
 SHIFTJIS_CHARSET, DEFAULT_CHARSET = 128, 1
@@ -68,12 +68,12 @@ class Steps(unittest.TestCase):
     def display_image(self, d, reading):
         """The display panel's pixels, as X shows the program's window."""
         left, top, right, bottom = reading["window"]["client"]
-        window = desktop.wait_for(
+        window = waiting.wait_for(
             lambda: [w for w in d.client_list() if d.prop(w, "_NET_WM_NAME") == CAPTION
                      and d.client_geometry(w) == (left, top, right - left, bottom - top)],
             10, "the program's X window")[0]
         x0, y0, x1, y1 = in_client(reading, strip_panels(reading)[0]["rect"])
-        return desktop.wait_for(lambda: (lambda image: image if any(
+        return waiting.wait_for(lambda: (lambda image: image if any(
             image.rgb(x, y) == LIME for x in range(image.width) for y in range(image.height))
             else None)(d.image(window, x0, y0, x1 - x0, y1 - y0)), 10, "lime text drawn")
 

@@ -30,6 +30,8 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "e2e"))
 
 import desktop  # noqa: E402
+import processes  # noqa: E402
+import waiting  # noqa: E402
 
 WINE = "/usr/lib/wine/wine64"
 WINESERVER = "/usr/lib/wine/wineserver64"
@@ -72,7 +74,7 @@ def run_captured(argv, env, timeout):
         try:
             proc.wait(timeout=timeout)
         except subprocess.TimeoutExpired:
-            desktop.stop_process(proc)
+            processes.stop_process(proc)
             raise
         out.seek(0)
         err.seek(0)
@@ -199,9 +201,9 @@ class WineDesktop(desktop.Desktop):
             # the registry and lets Wine's own services go.
             for proc in list(self.procs):
                 if proc is not server:
-                    desktop.stop_process(proc)
+                    processes.stop_process(proc)
                     self.procs.remove(proc)
-            desktop.stop_process(server, timeout=10)
+            processes.stop_process(server, timeout=10)
         super().close()
         session = getattr(self, "session", None)
         if session:
@@ -218,7 +220,7 @@ class WineDesktop(desktop.Desktop):
 
     def wine(self, argv, timeout=30, env=None):
         """Runs a console program in the prefix; returns the CompletedProcess."""
-        return run_captured([WINE] + list(argv), self.env(**(env or {})), timeout * desktop.SLOW)
+        return run_captured([WINE] + list(argv), self.env(**(env or {})), timeout * waiting.SLOW)
 
     def import_settings(self, text):
         """Imports registry settings (the text of a .reg file, Unicode)."""
@@ -234,7 +236,7 @@ class WineDesktop(desktop.Desktop):
         the foreground window for Wine: keys sent before that can be lost.
         program.window is its X window, program.reading the reader's view."""
         proc = self._spawn([WINE, exe, *args], env=self.env(**(env or {})), name=name)
-        program = desktop.Program(self, proc)
+        program = processes.Program(self, proc)
         if wait:
             program.window = self.x_window(program, wait)
             self.wait_active(program.window)
@@ -263,7 +265,7 @@ class WineDesktop(desktop.Desktop):
                     return win
             return None
 
-        return desktop.wait_for(shown, timeout, f"the X window of {name!r}", interval=0.05)
+        return waiting.wait_for(shown, timeout, f"the X window of {name!r}", interval=0.05)
 
     def read(self, *args, timeout=20):
         """The reader's JSON lines, or [] when what it looks for is not there."""
@@ -308,6 +310,6 @@ class WineDesktop(desktop.Desktop):
             return reading if reading and test(reading) else None
 
         try:
-            return desktop.wait_for(holds, timeout, what, interval=0.05)
+            return waiting.wait_for(holds, timeout, what, interval=0.05)
         except TimeoutError as e:
             raise AssertionError(f"{e}; last reading: {last[0]!r}") from None
