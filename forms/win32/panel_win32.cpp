@@ -1,10 +1,13 @@
 // TPanel realised as a child window painted with GDI; its caption is its
-// window text, which screen readers and Windows tools read.
+// window text, which screen readers and Windows tools read, and a panel
+// whose caption changes is a live region, so screen readers speak each new
+// caption.
 
 #include "forms/application.h"
 #include "forms/panel.h"
 #include "forms/panel_paint.h"
 #include "forms/win32/graphics_win32.h"
+#include "forms/win32/live_region.h"
 #include "forms/win32/native_window.h"
 #include "forms/win32/wide.h"
 #include "forms/win32/window_failure.h"
@@ -96,6 +99,9 @@ LRESULT CALLBACK PanelProc(HWND window, UINT message, WPARAM wParam, LPARAM lPar
       attached->clicks.Cancel();
       if (GetCapture() == window) ReleaseCapture();
       return 0;
+    case WM_DESTROY:
+      win32::ForgetLiveRegion(window);
+      return DefWindowProcW(window, message, wParam, lParam);
     case WM_NCDESTROY:
       native::Detach(*attached);
       return DefWindowProcW(window, message, wParam, lParam);
@@ -131,6 +137,7 @@ void TPanel::Invalidate() {
   if (!window_ || !window_->handle) return;
   // The window text is what screen readers and Windows tools read.
   SetWindowTextW(window_->handle, win32::Wide(caption_).c_str());
+  win32::TextChanged(window_->handle);
   InvalidateRect(window_->handle, nullptr, FALSE);
 }
 
