@@ -25,7 +25,9 @@ void TForm1::FormCreate(forms::TObject*) {
 
 void TForm1::FormKeyDown(forms::TObject*, std::uint16_t& Key, forms::TShiftState) {
   if (Key != VK_SPACE) return;
-  // Tap throws before touching the text when the tempo can't be computed.
-  counter_.Tap(forms::GetTickCount());
+  // Timed when the key went down, not when it is handled, so that a busy
+  // machine or a screen reader holding the key does not move the tap. Tap
+  // throws before touching the text when the tempo can't be computed.
+  counter_.Tap(forms::GetMessageTime());
   Panel1->SetCaption(counter_.DisplayText());
 }

@@ -7,11 +7,13 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QIcon>
+#include <QKeyEvent>
 #include <QMessageBox>
 #include <QPixmap>
 #include <QPointer>
 #include <QSocketNotifier>
 #include <QStyle>
+#include <QWindow>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -20,6 +22,7 @@
 #include "forms/application_title.h"
 #include "forms/form_description.h"
 #include "forms/qt/graphics_qt.h"
+#include "forms/qt/held_key_stamps.h"
 #include "forms/qt/accessible.h"
 #include "forms/qt/display_choice.h"
 #include "forms/qt/font_configuration.h"
@@ -27,6 +30,7 @@
 #include "forms/qt/time_slice.h"
 #include "forms/qt/toolkit_environment.h"
 #include "forms/qt/x11.h"
+#include "forms/tick.h"
 #include "tempo/tempo_text.h"
 
 namespace forms {
@@ -91,6 +95,23 @@ class SettingsWatcher : public QObject {
   }
 };
 
+// Notes each key press as it reaches a window, before any event filter sees
+// it: the accessibility bridge's filter may hold it and let only a copy
+// without its time stamp go on (see held_key_stamps.h).
+class KeyNotingApplication : public QApplication {
+ public:
+  using QApplication::QApplication;
+
+  bool notify(QObject* receiver, QEvent* event) override {
+    if (event->type() == QEvent::KeyPress && event->spontaneous() && receiver->isWindowType()) {
+      const auto& key = static_cast<const QKeyEvent&>(*event);
+      HeldKeys().Arrived(static_cast<const QWindow*>(receiver), {key.key(), key.nativeScanCode()},
+                         static_cast<std::uint32_t>(key.timestamp()), GetTickCount());
+    }
+    return QApplication::notify(receiver, event);
+  }
+};
+
 }  // namespace
 
 struct TApplication::Native {
@@ -132,7 +153,8 @@ TApplication::TApplication(int& argc, char** argv) : native_(std::make_unique<Na
   native_->fontConfiguration = std::make_unique<FontConfigurationLoader>();
   stderrName = &native_->fileName;
   qtHandler = qInstallMessageHandler(OnQtMessage);
-  native_->app = std::make_unique<QApplication>(native_->argc, native_->argv);
+  native_->app = std::make_unique<KeyNotingApplication>(native_->argc, native_->argv);
+  if (x11::PlatformIsXcb()) x11::UnstampSentKeys();
 }
 
 TApplication::~TApplication() {

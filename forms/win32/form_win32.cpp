@@ -28,11 +28,18 @@ TForm& FormOf(HWND window) {
       reinterpret_cast<native::Window*>(GetWindowLongPtrW(window, GWLP_USERDATA))->Control());
 }
 
+// When the key went down: the message's time, on the tick count's clock. A
+// key-down that another thread sent (SendMessage) was never queued, and
+// GetMessageTime() then tells of some earlier message: it has no stamp.
+std::uint32_t Stamp() {
+  return InSendMessage() ? 0 : static_cast<std::uint32_t>(GetMessageTime());
+}
+
 LRESULT OnKeyDown(HWND window, UINT message, WPARAM key, LPARAM flags) {
   // Every key-down, auto-repeats too, whatever the modifiers; the key then
   // goes on as it would have (Alt+Space opens the system menu), unless an
   // error escaped the handler.
-  if (!FormOf(window).KeyDown(static_cast<std::uint16_t>(key), ShiftState())) return 0;
+  if (!FormOf(window).KeyDown(static_cast<std::uint16_t>(key), ShiftState(), Stamp())) return 0;
   return DefWindowProcW(window, message, key, flags);
 }
 
