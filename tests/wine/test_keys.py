@@ -2,17 +2,24 @@
 XTest, with the display read back as a Windows tool reads it: Space taps
 give the tempo of the taps, other keys do nothing, modifiers don't matter,
 Alt+Space counts and opens the system menu, a held key counts its repeats,
-and a minimised program counts nothing and comes back as it was."""
+presses sent while the program is stopped keep their own times, and a
+minimised program counts nothing and comes back as it was."""
 
 import os
+import signal
 import sys
 import time
 
+import desktop
 import wine_case
 from wine_case import FIRST_TAP_TEXT, KEY_LATENCY, START_TEXT, is_tempo, tempo_of
 
 sys.path.insert(0, os.path.join(wine_case.HERE, "..", "..", "bench"))
 import tap_error  # noqa: E402
+
+# How far a tempo's elapsed time may lie from the presses' sending when they
+# are timed by their X events: the millisecond, the display's rounding.
+STAMP_TOLERANCE = 0.003 * desktop.SLOW
 
 
 class Keys(wine_case.WineCase):
@@ -64,6 +71,28 @@ class Keys(wine_case.WineCase):
         self.desktop.key("Escape")
         self.desktop.wait_read(self.window_name, lambda r: r["window"]["foreground"],
                                what="the strip to be active again")
+
+    def test_presses_while_the_program_is_stopped_keep_their_times(self):
+        # A tap is the key message's time, which Wine takes from the X
+        # event: presses sent while the program is stopped, all handled
+        # once it goes on, still span the time between their sending.
+        program = self.launch()
+        processes = [program.pid] + desktop.descendants(program.pid)
+        for pid in processes:
+            os.kill(pid, signal.SIGSTOP)
+        try:
+            sent = []
+            for gap in (0, 0.4, 0.4):
+                time.sleep(gap)
+                sent.append(self.tap())
+        finally:
+            for pid in processes:
+                os.kill(pid, signal.SIGCONT)
+        text = self.wait_display(is_tempo, timeout=10)
+        implied = 60.0 * 2 / tempo_of(text)
+        self.assertLessEqual(abs(implied - (sent[-1] - sent[0])), STAMP_TOLERANCE,
+                             f"{text} implies {implied * 1000:.1f} ms; the presses were sent "
+                             f"{(sent[-1] - sent[0]) * 1000:.1f} ms apart")
 
     def test_held_space_counts_every_repeat(self):
         program = self.launch()

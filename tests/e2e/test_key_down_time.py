@@ -1,0 +1,130 @@
+"""On X11 a tap is timed when its key went down, by the KeyPress's server
+time, not when the program handles it: presses sent while the program is
+stopped, and presses that a screen reader's slow keystroke listener holds,
+give the tempo of their sending. Two presses of one server millisecond give
+the error box even while a screen reader holds every key. A press that
+another client sent (XSendEvent) carries a time of that client's choosing,
+and is timed when it is handled."""
+
+import os
+import signal
+import subprocess
+import sys
+import time
+
+from Xlib import X, protocol
+
+import desktop
+import e2e_case
+from e2e_case import FIRST_TAP_TEXT, START_TEXT, is_tempo, tempo_of
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+# How far a tempo's elapsed time may lie from the presses' sending when the
+# presses are timed by their stamps: the server's millisecond, the display's
+# rounding, the time between the press and the test's reading of its clock.
+STAMP_TOLERANCE = 0.003 * desktop.SLOW
+
+
+def now_ms():
+    """CLOCK_MONOTONIC in ms, which a local X server stamps its events on."""
+    return time.clock_gettime_ns(time.CLOCK_MONOTONIC) // 1000000 % 2**32
+
+
+class KeyDownTime(e2e_case.DesktopCase):
+    def start_slow_reader(self):
+        """A keystroke listener that answers for each key after 15-35 ms, as
+        Orca does; programs started after it wait for it on every key."""
+        reader = subprocess.Popen([sys.executable, os.path.join(HERE, "slow_reader.py")],
+                                  env=self.desktop.env(), stdout=subprocess.PIPE, text=True)
+        self.addCleanup(desktop.stop_process, reader)
+        self.assertEqual(reader.stdout.readline().strip(), "ready")
+
+    def assert_tempo_of(self, program, intervals, elapsed, tolerance, before=FIRST_TAP_TEXT):
+        """The next tempo the display shows after before."""
+        text = self.wait_display(program, lambda t: is_tempo(t) and t != before, timeout=10)
+        implied = 60.0 * intervals / tempo_of(text)
+        self.assertLessEqual(abs(implied - elapsed), tolerance,
+                             f"{text} implies {implied * 1000:.1f} ms for {intervals} intervals; "
+                             f"the presses were sent {elapsed * 1000:.1f} ms apart")
+
+    def test_presses_while_the_program_is_stopped_keep_their_times(self):
+        program = self.launch()
+        d = self.desktop
+        os.kill(program.pid, signal.SIGSTOP)
+        try:
+            sent = []
+            for gap in (0, 0.4, 0.4):
+                time.sleep(gap)
+                d.key("space")   # synced: the server has stamped it
+                sent.append(time.monotonic())
+        finally:
+            os.kill(program.pid, signal.SIGCONT)
+        # Handled together once it goes on, they still span 800 ms.
+        self.assert_tempo_of(program, 2, sent[-1] - sent[0], STAMP_TOLERANCE, START_TEXT)
+
+    def test_a_screen_reader_holding_every_key_moves_no_tap(self):
+        self.start_slow_reader()
+        program = self.launch()
+        first = self.tap()
+        self.wait_display(program, FIRST_TAP_TEXT)
+        # Gaps of their own, so that each tempo differs from the one before.
+        for intervals, gap in enumerate((0.3, 0.35, 0.25), start=1):
+            before = self.display(program)
+            time.sleep(gap)
+            last = self.tap()
+            self.assert_tempo_of(program, intervals, last - first, STAMP_TOLERANCE, before)
+
+    def test_two_presses_of_one_millisecond_give_the_box_while_a_reader_holds_keys(self):
+        self.start_slow_reader()
+        program = self.launch()
+        d = self.desktop
+        for _ in range(30):
+            self.reset_and_wait(program)
+            d.key("space", flush=False)
+            d.key("space", flush=False)
+            d.x.sync()
+
+            def outcome():
+                boxes = [w for w in d.windows_of(program) if w.id != program.window.id]
+                if boxes:
+                    return ("box", boxes)
+                text = d.display_text(program)
+                return ("tempo", text) if is_tempo(text) else None
+
+            kind, value = desktop.wait_for(outcome, 5, "a box or a tempo after two presses")
+            if kind == "box":
+                break
+        else:
+            self.fail("in 30 tries no two presses got one server millisecond")
+        self.assertEqual(len(value), 1, "not exactly one box")
+        self.assertEqual(d.display_text(program), FIRST_TAP_TEXT)
+        d.key("Return")   # OK, the box's default button
+        desktop.wait_for(lambda: not d.viewable(value[0]), 5, "the box to close")
+
+    def test_a_press_another_client_sent_is_timed_when_handled(self):
+        program = self.launch()
+        d = self.desktop
+        window = program.window
+        code = d.keycode("space")
+
+        def send(stamp):
+            for kind in (protocol.event.KeyPress, protocol.event.KeyRelease):
+                window.send_event(kind(time=stamp % 2**32, root=d.root, window=window,
+                                       child=X.NONE, same_screen=1, root_x=0, root_y=0,
+                                       event_x=0, event_y=0, state=0, detail=code),
+                                  propagate=False)
+            d.x.sync()
+            return time.monotonic()
+
+        # Times of our clock, 2000 ms apart, that a client made up; the
+        # presses themselves go 300 ms apart.
+        made_up = now_ms() - 5000
+        first = send(made_up)
+        self.wait_display(program, FIRST_TAP_TEXT)
+        time.sleep(0.3 - (time.monotonic() - first))
+        last = send(made_up + 2000)
+        self.assert_tempo_of(program, 1, last - first, e2e_case.KEY_LATENCY + 0.002)
+
+
+if __name__ == "__main__":
+    e2e_case.main()
