@@ -14,15 +14,16 @@ import time
 
 from Xlib import X, protocol
 
-import desktop
 import e2e_case
+import processes
+import waiting
 from e2e_case import FIRST_TAP_TEXT, START_TEXT, is_tempo, tempo_of
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 # How far a tempo's elapsed time may lie from the presses' sending when the
 # presses are timed by their stamps: the server's millisecond, the display's
 # rounding, the time between the press and the test's reading of its clock.
-STAMP_TOLERANCE = 0.003 * desktop.SLOW
+STAMP_TOLERANCE = 0.003 * waiting.SLOW
 
 
 def now_ms():
@@ -36,7 +37,7 @@ class KeyDownTime(e2e_case.DesktopCase):
         Orca does; programs started after it wait for it on every key."""
         reader = subprocess.Popen([sys.executable, os.path.join(HERE, "slow_reader.py")],
                                   env=self.desktop.env(), stdout=subprocess.PIPE, text=True)
-        self.addCleanup(desktop.stop_process, reader)
+        self.addCleanup(processes.stop_process, reader)
         self.assertEqual(reader.stdout.readline().strip(), "ready")
 
     def assert_tempo_of(self, program, intervals, elapsed, tolerance, before=FIRST_TAP_TEXT):
@@ -91,7 +92,7 @@ class KeyDownTime(e2e_case.DesktopCase):
                 text = d.display_text(program)
                 return ("tempo", text) if is_tempo(text) else None
 
-            kind, value = desktop.wait_for(outcome, 5, "a box or a tempo after two presses")
+            kind, value = waiting.wait_for(outcome, 5, "a box or a tempo after two presses")
             if kind == "box":
                 break
         else:
@@ -99,7 +100,7 @@ class KeyDownTime(e2e_case.DesktopCase):
         self.assertEqual(len(value), 1, "not exactly one box")
         self.assertEqual(d.display_text(program), FIRST_TAP_TEXT)
         d.key("Return")   # OK, the box's default button
-        desktop.wait_for(lambda: not d.viewable(value[0]), 5, "the box to close")
+        waiting.wait_for(lambda: not d.viewable(value[0]), 5, "the box to close")
 
     def test_a_press_another_client_sent_is_timed_when_handled(self):
         program = self.launch()

@@ -7,9 +7,10 @@ import os
 import subprocess
 import time
 
-import desktop
 import e2e_case
+import processes
 import test_wayland
+import waiting
 from e2e_case import FIRST_TAP_TEXT, START_TEXT, is_tempo, tempo_of
 
 KEYBOARD = os.environ.get("BPM_E2E_KEYBOARD", "")
@@ -35,7 +36,7 @@ class StampedKeys(test_wayland.WaylandCase):
     def tearDownClass(cls):
         cls.keyboard.stdin.close()
         cls.keyboard.stdout.close()
-        desktop.stop_process(cls.keyboard)
+        processes.stop_process(cls.keyboard)
 
     @classmethod
     def answer(cls, what, expected="ok"):
@@ -66,14 +67,14 @@ class StampedKeys(test_wayland.WaylandCase):
         d = self.desktop
         now = now_ms()
         self.press(now - 300, now - 300)
-        boxes = desktop.wait_for(
+        boxes = waiting.wait_for(
             lambda: [v for v in d.views_of(program) if v["id"] != program.window["id"]],
             5, "the error box after two presses with one stamp")
         self.assertEqual(len(boxes), 1)
         self.assertEqual(boxes[0]["name"], e2e_case.title())
         self.assertEqual(self.display(program), FIRST_TAP_TEXT)
         d.key("Return")   # OK
-        desktop.wait_for(lambda: len(d.views_of(program)) == 1, 5, "the box to close")
+        waiting.wait_for(lambda: len(d.views_of(program)) == 1, 5, "the box to close")
 
     def test_stamps_on_another_clock_are_not_used(self):
         # A keyboard on a clock of another base: stamps an hour ahead of

@@ -10,16 +10,18 @@ import signal
 import sys
 import time
 
-import desktop
 import wine_case
 from wine_case import FIRST_TAP_TEXT, KEY_LATENCY, START_TEXT, is_tempo, tempo_of
+
+import processes  # noqa: E402 (found through wine_case)
+import waiting  # noqa: E402
 
 sys.path.insert(0, os.path.join(wine_case.HERE, "..", "..", "bench"))
 import tap_error  # noqa: E402
 
 # How far a tempo's elapsed time may lie from the presses' sending when they
 # are timed by their X events: the millisecond, the display's rounding.
-STAMP_TOLERANCE = 0.003 * desktop.SLOW
+STAMP_TOLERANCE = 0.003 * waiting.SLOW
 
 
 class Keys(wine_case.WineCase):
@@ -77,7 +79,7 @@ class Keys(wine_case.WineCase):
         # event: presses sent while the program is stopped, all handled
         # once it goes on, still span the time between their sending.
         program = self.launch()
-        processes = [program.pid] + desktop.descendants(program.pid)
+        processes = [program.pid] + processes.descendants(program.pid)
         for pid in processes:
             os.kill(pid, signal.SIGSTOP)
         try:

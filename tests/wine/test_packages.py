@@ -12,6 +12,7 @@ import sys
 import zipfile
 
 import wine_case
+import waiting  # noqa: E402  (found through wine_case)
 from wine_case import START_TEXT, strip_panels
 
 UNINSTALL_KEY = r"HKCU\Software\Microsoft\Windows\CurrentVersion\Uninstall\BpmCounter"
@@ -68,7 +69,7 @@ class Packages(wine_case.WineCase):
         def gone():
             return not os.path.exists(home) and not os.path.exists(link) \
                 and not self.uninstall_key()
-        wine_case.desktop.wait_for(gone, 20, "the uninstaller to remove everything",
+        waiting.wait_for(gone, 20, "the uninstaller to remove everything",
                                    interval=0.2)
 
 
