@@ -41,8 +41,10 @@ class KeyDownTime(e2e_case.DesktopCase):
         self.assertEqual(reader.stdout.readline().strip(), "ready")
 
     def assert_tempo_of(self, program, intervals, elapsed, tolerance, before=FIRST_TAP_TEXT):
-        """The next tempo the display shows after before."""
-        text = self.wait_display(program, lambda t: is_tempo(t) and t != before, timeout=10)
+        """The next tempo the display shows after the text before (or the
+        first that passes the test before)."""
+        new = before if callable(before) else (lambda t: t != before)
+        text = self.wait_display(program, lambda t: is_tempo(t) and new(t), timeout=10)
         implied = 60.0 * intervals / tempo_of(text)
         self.assertLessEqual(abs(implied - elapsed), tolerance,
                              f"{text} implies {implied * 1000:.1f} ms for {intervals} intervals; "
@@ -54,14 +56,17 @@ class KeyDownTime(e2e_case.DesktopCase):
         os.kill(program.pid, signal.SIGSTOP)
         try:
             sent = []
-            for gap in (0, 0.4, 0.4):
+            # Uneven gaps: the tempo of the first two alone differs.
+            for gap in (0, 0.3, 0.5):
                 time.sleep(gap)
                 d.key("space")   # synced: the server has stamped it
                 sent.append(time.monotonic())
         finally:
             os.kill(program.pid, signal.SIGCONT)
-        # Handled together once it goes on, they still span 800 ms.
-        self.assert_tempo_of(program, 2, sent[-1] - sent[0], STAMP_TOLERANCE, START_TEXT)
+        # Handled together once it goes on, they still span 800 ms; the
+        # tempo of the first two (200 bpm) may show first.
+        self.assert_tempo_of(program, 2, sent[-1] - sent[0], STAMP_TOLERANCE,
+                             lambda t: 60.0 * 2 / tempo_of(t) > 0.7)
 
     def test_a_screen_reader_holding_every_key_moves_no_tap(self):
         self.start_slow_reader()
