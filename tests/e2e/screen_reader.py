@@ -27,8 +27,9 @@ STARTED = "Screen reader on."
 # How Orca echoes a press of the space bar.
 SPACE_ECHO = "space "
 
-# One utterance: its text in quotes, then the voice it is spoken with.
-_UTTERANCE = re.compile(r"SPEECH OUTPUT: '(.*?)'\s*(\{[^{}]*\})?\s*$")
+# One utterance: its text in quotes, then the voice it is spoken with (one,
+# or a list of them).
+_UTTERANCE = re.compile(r"SPEECH OUTPUT: '(.*?)'\s*(\{.*\}|\[.*\])?\s*$")
 
 SPEECHD_CONF = """\
 LogLevel 3

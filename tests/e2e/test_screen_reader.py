@@ -8,8 +8,9 @@ import e2e_case
 import screen_reader
 from e2e_case import CAPTION, FIRST_TAP_TEXT, START_TEXT, is_tempo
 
-TAPS = 4
-GAP = 0.2   # between taps, after the last one was spoken
+# Waits before the taps, beyond the time the last one took to be spoken:
+# each gap longer than every one before, so each tap changes the average.
+GAPS = (0, 0.15, 0.3, 0.45)
 
 # How Orca presents the window, and the display that holds the focus for it.
 WINDOW = f"{CAPTION} frame."
@@ -45,7 +46,8 @@ class ScreenReader(e2e_case.DesktopCase):
         expected = []
 
         # Each tap: Orca echoes the key, then speaks what the display now shows.
-        for n in range(TAPS):
+        for n, gap in enumerate(GAPS):
+            time.sleep(gap)
             before = self.display(program)
             self.tap()
             shown = self.wait_display(program, lambda t: t != before)
@@ -55,9 +57,8 @@ class ScreenReader(e2e_case.DesktopCase):
                 self.assertTrue(is_tempo(shown), shown)
             expected.append(shown)
             self.assertEqual(orca.wait_count(start, len(expected)), expected)
-            time.sleep(GAP)
         self.assertEqual(orca.said_since(start, echoes=True).count(screen_reader.SPACE_ECHO),
-                         TAPS, "a tap's key was not echoed once")
+                         len(GAPS), "a tap's key was not echoed once")
 
         self.click_reset(program)
         self.wait_display(program, START_TEXT)

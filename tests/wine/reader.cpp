@@ -4,7 +4,8 @@
 //   reader window NAME      the top-level window by caption (or "class:NAME"): style,
 //                           rects, owner (the task-bar window) and its text,
 //                           the thread's focus, capture and active windows;
-//                           then one line per child window (text, rect)
+//                           then one line per child window (text, rect;
+//                           a button's check state)
 //   reader box NAME         the message boxes (#32770) of the process that
 //                           owns that window: caption,
 //                           static texts, buttons, which system icon it
@@ -194,6 +195,12 @@ BOOL CALLBACK PrintChild(HWND child, LPARAM) {
       "{\"kind\":\"child\"," + Common(child) + ",\"parent\":" + Handle(GetParent(child));
   if (ClassOf(child) == L"Static" && (GetWindowLongW(child, GWL_STYLE) & SS_TYPEMASK) == SS_ICON)
     line += ",\"icon\":\"" + SystemIcon(child) + "\"";
+  if (ClassOf(child) == L"Button") {
+    // Whether a check box is ticked, as BM_GETCHECK tells any program.
+    DWORD_PTR state = 0;
+    SendMessageTimeoutW(child, BM_GETCHECK, 0, 0, SMTO_ABORTIFHUNG, 2000, &state);
+    line += std::string(",\"checked\":") + Bool(state == BST_CHECKED);
+  }
   Print(line + "}");
   return TRUE;
 }

@@ -86,6 +86,26 @@ def in_client(reading, rect):
     return (rect[0] - left, rect[1] - top, rect[2] - left, rect[3] - top)
 
 
+def docs_block(heading, path=os.path.join(HERE, "..", "..", "docs", "windows.md")):
+    """The lines of the first indented block after the heading in
+    docs/windows.md: the commands as a person copies them from there."""
+    with open(path, encoding="utf-8") as f:
+        lines = f.read().split("\n")
+    if heading not in lines:
+        raise AssertionError(f"no heading {heading!r} in {path}")
+    block = []
+    for line in lines[lines.index(heading) + 1:]:
+        if line.startswith("    "):
+            block.append(line[4:])
+        elif block:
+            break
+        elif line.startswith("#"):
+            break
+    if not block:
+        raise AssertionError(f"no commands under {heading!r} in {path}")
+    return block
+
+
 def out_dir():
     path = os.environ.get("BPM_E2E_OUT") or os.path.join(tempfile.gettempdir(),
                                                          "bpm-wine-out")

@@ -183,19 +183,23 @@ class WineDesktop(desktop.Desktop):
         # registry, 96 in a fresh prefix.
         super().__init__(width, height, dpi=None, accessibility=False)
         try:
-            template = template_prefix(self.cache_dir)
             # Beside the template, so the hard links stay on one file system.
             self.session = tempfile.mkdtemp(prefix="wine-session-", dir=self.cache_dir)
             self.prefix = os.path.join(self.session, "prefix")
             self.home = os.path.join(self.session, "home")
             os.makedirs(self.home)
-            copy_prefix(template, self.prefix)
+            self.set_up_prefix()
             self.server = self._spawn([WINESERVER, "-f", "-p"], name="wineserver")
             if settings:
                 self.import_settings(settings)
         except BaseException:
             self.close()
             raise
+
+    def set_up_prefix(self):
+        """Makes self.prefix before the session's server starts: a copy of
+        the template."""
+        copy_prefix(template_prefix(self.cache_dir), self.prefix)
 
     def env(self, **extra):
         env = super().env()
