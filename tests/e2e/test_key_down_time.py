@@ -20,10 +20,10 @@ import waiting
 from e2e_case import FIRST_TAP_TEXT, START_TEXT, is_tempo, tempo_of
 
 HERE = os.path.dirname(os.path.abspath(__file__))
-# How far a tempo's elapsed time may lie from the presses' sending when the
-# presses are timed by their stamps: the server's millisecond, the display's
-# rounding, the time between the press and the test's reading of its clock.
-STAMP_TOLERANCE = 0.003 * waiting.SLOW
+# How far a tempo's elapsed time may lie outside the span the presses'
+# sending allows when they are timed by their stamps: the server's
+# millisecond and the display's rounding.
+STAMP_TOLERANCE = 0.0015
 
 
 def now_ms():
@@ -40,15 +40,23 @@ class KeyDownTime(e2e_case.DesktopCase):
         self.addCleanup(processes.stop_process, reader)
         self.assertEqual(reader.stdout.readline().strip(), "ready")
 
-    def assert_tempo_of(self, program, intervals, elapsed, tolerance, before=FIRST_TAP_TEXT):
+    def press(self):
+        """Presses Space; (before, after): the server stamped it between."""
+        before = time.monotonic()
+        self.desktop.key("space")   # synced: the server has stamped it
+        return before, time.monotonic()
+
+    def assert_tempo_of(self, program, intervals, first, last, before=FIRST_TAP_TEXT):
         """The next tempo the display shows after the text before (or the
-        first that passes the test before)."""
+        first that passes the test before) spans the time between the
+        presses first and last, as their sending bounds it."""
         new = before if callable(before) else (lambda t: t != before)
         text = self.wait_display(program, lambda t: is_tempo(t) and new(t), timeout=10)
         implied = 60.0 * intervals / tempo_of(text)
-        self.assertLessEqual(abs(implied - elapsed), tolerance,
-                             f"{text} implies {implied * 1000:.1f} ms for {intervals} intervals; "
-                             f"the presses were sent {elapsed * 1000:.1f} ms apart")
+        shortest, longest = last[0] - first[1], last[1] - first[0]
+        self.assertTrue(shortest - STAMP_TOLERANCE <= implied <= longest + STAMP_TOLERANCE,
+                        f"{text} implies {implied * 1000:.1f} ms for {intervals} intervals; the "
+                        f"presses were sent {shortest * 1000:.1f}-{longest * 1000:.1f} ms apart")
 
     def test_presses_while_the_program_is_stopped_keep_their_times(self):
         program = self.launch()
@@ -59,26 +67,25 @@ class KeyDownTime(e2e_case.DesktopCase):
             # Uneven gaps: the tempo of the first two alone differs.
             for gap in (0, 0.3, 0.5):
                 time.sleep(gap)
-                d.key("space")   # synced: the server has stamped it
-                sent.append(time.monotonic())
+                sent.append(self.press())
         finally:
             os.kill(program.pid, signal.SIGCONT)
         # Handled together once it goes on, they still span 800 ms; the
         # tempo of the first two (200 bpm) may show first.
-        self.assert_tempo_of(program, 2, sent[-1] - sent[0], STAMP_TOLERANCE,
+        self.assert_tempo_of(program, 2, sent[0], sent[-1],
                              lambda t: 60.0 * 2 / tempo_of(t) > 0.7)
 
     def test_a_screen_reader_holding_every_key_moves_no_tap(self):
         self.start_slow_reader()
         program = self.launch()
-        first = self.tap()
+        first = self.press()
         self.wait_display(program, FIRST_TAP_TEXT)
         # Gaps of their own, so that each tempo differs from the one before.
         for intervals, gap in enumerate((0.3, 0.35, 0.25), start=1):
             before = self.display(program)
             time.sleep(gap)
-            last = self.tap()
-            self.assert_tempo_of(program, intervals, last - first, STAMP_TOLERANCE, before)
+            last = self.press()
+            self.assert_tempo_of(program, intervals, first, last, before)
 
     def test_two_presses_of_one_millisecond_give_the_box_while_a_reader_holds_keys(self):
         self.start_slow_reader()
@@ -129,7 +136,11 @@ class KeyDownTime(e2e_case.DesktopCase):
         self.wait_display(program, FIRST_TAP_TEXT)
         time.sleep(0.3 - (time.monotonic() - first))
         last = send(made_up + 2000)
-        self.assert_tempo_of(program, 1, last - first, e2e_case.KEY_LATENCY + 0.002)
+        text = self.wait_display(program, is_tempo)
+        implied = 60.0 / tempo_of(text)
+        self.assertLessEqual(abs(implied - (last - first)), e2e_case.KEY_LATENCY + 0.002,
+                             f"{text} implies {implied * 1000:.1f} ms; the presses were sent "
+                             f"{(last - first) * 1000:.1f} ms apart")
 
 
 if __name__ == "__main__":
