@@ -2,7 +2,8 @@
 program, its licence and a readme and nothing else; the installer, run
 silently under Wine, installs for the user alone (the user's profile and
 HKCU, no administrator rights asked), adds a Start-menu entry and an
-uninstaller; the installed program runs; the uninstaller leaves nothing.
+uninstaller, its uninstall entry showing the project's version
+(BPM_VERSION); the installed program runs; the uninstaller leaves nothing.
 
 Run as: test_packages.py PROGRAM.exe PACKAGE.zip SETUP.exe"""
 
@@ -39,6 +40,15 @@ class Packages(wine_case.WineCase):
     def uninstall_key(self):
         return self.desktop.wine(["reg", "query", UNINSTALL_KEY]).returncode == 0
 
+    def uninstall_value(self, name):
+        """A text value of the uninstall entry, as "Apps & features" reads it."""
+        result = self.desktop.wine(["reg", "query", UNINSTALL_KEY, "/v", name])
+        for line in result.stdout.decode(errors="replace").splitlines():
+            words = line.split(None, 2)
+            if len(words) == 3 and words[0] == name and words[1] == "REG_SZ":
+                return words[2].strip()
+        return None
+
     def test_install_run_uninstall(self):
         d = self.desktop
         result = d.wine([_setup, "/S"], timeout=60)
@@ -51,6 +61,7 @@ class Packages(wine_case.WineCase):
                          ["LICENSE.txt", "README.txt", "bpmcounter.exe", "uninstall.exe"])
         self.assertTrue(os.path.isfile(link), "no Start-menu entry")
         self.assertTrue(self.uninstall_key(), "no uninstall entry for the user")
+        self.assertEqual(self.uninstall_value("DisplayVersion"), os.environ["BPM_VERSION"])
         program_files = glob.glob(os.path.join(d.prefix, "drive_c", "Program Files*", "BPM*"))
         self.assertEqual(program_files, [], "installed for every user")
 
