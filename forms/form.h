@@ -37,6 +37,11 @@ class TForm : public TControl {
   TPosition Position = TPosition::poDesigned;
   TFormBorderStyle BorderStyle = TFormBorderStyle::bsSizeable;
   unsigned BorderIcons = biSystemMenu | biMinimize | biMaximize;
+  // Only a sizeable window has a maximise button: a fixed one has nothing to
+  // grow to, whatever BorderIcons says.
+  bool HasMaximizeButton() const {
+    return (BorderIcons & biMaximize) && BorderStyle == TFormBorderStyle::bsSizeable;
+  }
   // No control of a form takes the focus, so the form sees every key-down
   // first whatever KeyPreview says, and OnCreate always ends the load.
   bool KeyPreview = false;

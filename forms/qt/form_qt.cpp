@@ -10,6 +10,7 @@
 #include "forms/application.h"
 #include "forms/panel.h"
 #include "forms/placement.h"
+#include "forms/qt/accessible.h"
 #include "forms/qt/display_choice.h"
 #include "forms/qt/graphics_qt.h"
 #include "forms/qt/native_window.h"
@@ -37,6 +38,11 @@ class FormWindow : public native::Window {
     }
     return native::Window::event(event);
   }
+
+  void changeEvent(QEvent* event) override {
+    native::Window::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange && isActiveWindow()) AnnounceReadingFocus(this);
+  }
 };
 
 }  // namespace
@@ -58,8 +64,7 @@ void TForm::CreateWindowHandle() {
   Qt::WindowFlags flags = Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint;
   if (BorderIcons & biSystemMenu) flags |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
   if (BorderIcons & biMinimize) flags |= Qt::WindowMinimizeButtonHint;
-  if ((BorderIcons & biMaximize) && BorderStyle == TFormBorderStyle::bsSizeable)
-    flags |= Qt::WindowMaximizeButtonHint;
+  if (HasMaximizeButton()) flags |= Qt::WindowMaximizeButtonHint;
   auto* window = new FormWindow(*this, flags);
   window_ = window;
   window->setWindowTitle(QString::fromStdString(Caption));
@@ -72,8 +77,7 @@ void TForm::CreateWindowHandle() {
     window->setFixedSize(ClientWidth, ClientHeight);
   else
     window->resize(ClientWidth, ClientHeight);
-  for (const auto& child : Controls())
-    if (auto* panel = dynamic_cast<TPanel*>(child.get())) panel->CreateWindowHandle();
+  CreateChildWindows(*this);
 }
 
 void TForm::Show() {

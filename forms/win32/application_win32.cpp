@@ -15,7 +15,6 @@
 #include "forms/win32/wide.h"
 #include "forms/win32/window_failure.h"
 #include "forms/win32/x87.h"
-// After the forms headers: wingdi.h defines the charset names as macros.
 #include <windows.h>
 
 namespace forms {

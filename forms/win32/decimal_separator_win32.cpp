@@ -2,7 +2,6 @@
 
 #include "forms/win32/wide.h"
 #include "tempo/decimal_separator.h"
-// After the forms headers: wingdi.h defines the charset names as macros.
 #include <windows.h>
 
 namespace forms::win32 {

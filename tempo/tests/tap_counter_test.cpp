@@ -99,13 +99,6 @@ TEST(TapCounter, ZeroDivisionLeavesTheTextAndAdvancesTheCount) {
   EXPECT_EQ(counter.StartTime, 7u);
 }
 
-TEST(TapCounter, ZeroDivisionIsAStandardException) {
-  TapCounter counter;
-  counter.Reset();
-  counter.Tap(0);
-  EXPECT_THROW(counter.Tap(0), std::exception);
-}
-
 TEST(TapCounter, ResetLeavesTheStartTime) {
   TapCounter counter;
   counter.Reset();

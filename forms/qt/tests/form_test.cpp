@@ -314,30 +314,65 @@ TEST_F(LoadedForm, WhileTheBoxIsOpenNoHandlerRunsAndNoSecondBoxOpens) {
   EXPECT_EQ(form.clicks, 1);
 }
 
-TEST_F(LoadedForm, ScreenReadersSeeAFrameALabelAndAPushButton) {
+TEST_F(LoadedForm, ScreenReadersSeeAFrameAFocusedStatusBarAndAPushButton) {
   QAccessibleInterface* frame = QAccessible::queryAccessibleInterface(WidgetOf(&form));
   ASSERT_NE(frame, nullptr);
   EXPECT_EQ(frame->role(), QAccessible::Window);
   EXPECT_EQ(frame->text(QAccessible::Name), "Test");
+  ASSERT_EQ(QApplication::activeWindow(), WidgetOf(&form));
 
-  QAccessibleInterface* label = QAccessible::queryAccessibleInterface(WidgetOf(form.Panel1));
-  ASSERT_NE(label, nullptr);
-  EXPECT_EQ(label->role(), QAccessible::StaticText);
-  EXPECT_EQ(label->text(QAccessible::Name), "shown");
-  form.Panel1->SetCaption("120.000 bpm");
-  EXPECT_EQ(label->text(QAccessible::Name), "120.000 bpm");
-  ASSERT_NE(label->actionInterface(), nullptr);
-  EXPECT_TRUE(label->actionInterface()->actionNames().isEmpty());
+  // The first panel in tab order answers no clicks: a status bar, with the
+  // focus for screen readers while the window is active.
+  QAccessibleInterface* display = QAccessible::queryAccessibleInterface(WidgetOf(form.Panel1));
+  ASSERT_NE(display, nullptr);
+  EXPECT_EQ(display->role(), QAccessible::StatusBar);
+  EXPECT_EQ(display->text(QAccessible::Name), "shown");
+  EXPECT_TRUE(display->state().focusable);
+  EXPECT_TRUE(display->state().focused);
+  EXPECT_EQ(frame->focusChild(), display);
+  ASSERT_NE(display->actionInterface(), nullptr);
+  EXPECT_TRUE(display->actionInterface()->actionNames().isEmpty());
+  // Nothing else changes: the keyboard focus stays with no panel.
+  EXPECT_EQ(WidgetOf(form.Panel1)->focusPolicy(), Qt::NoFocus);
+  EXPECT_FALSE(WidgetOf(form.Panel1)->hasFocus());
 
   QAccessibleInterface* button = QAccessible::queryAccessibleInterface(WidgetOf(form.Panel2));
   ASSERT_NE(button, nullptr);
   EXPECT_EQ(button->role(), QAccessible::Button);
   EXPECT_EQ(button->text(QAccessible::Name), "Press");
+  EXPECT_FALSE(button->state().focusable);
+  EXPECT_FALSE(button->state().focused);
   ASSERT_NE(button->actionInterface(), nullptr);
   EXPECT_EQ(button->actionInterface()->actionNames(),
             QStringList{QAccessibleActionInterface::pressAction()});
   button->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
   EXPECT_EQ(form.clicks, 1);
+}
+
+TEST_F(LoadedForm, ScreenReadersReadTheNewCaption) {
+  QAccessibleInterface* display = QAccessible::queryAccessibleInterface(WidgetOf(form.Panel1));
+  form.Panel1->SetCaption("120.000 bpm");
+  EXPECT_EQ(display->text(QAccessible::Name), "120.000 bpm");
+  EXPECT_EQ(display->role(), QAccessible::StatusBar);
+}
+
+TEST_F(LoadedForm, TheFocusForScreenReadersGoesAndComesWithTheWindow) {
+  QAccessibleInterface* frame = QAccessible::queryAccessibleInterface(WidgetOf(&form));
+  QAccessibleInterface* display = QAccessible::queryAccessibleInterface(WidgetOf(form.Panel1));
+  QWidget other;
+  other.show();
+  other.activateWindow();
+  QApplication::processEvents();
+  ASSERT_EQ(QApplication::activeWindow(), &other);
+  EXPECT_FALSE(display->state().focused);
+  EXPECT_TRUE(display->state().focusable);
+  EXPECT_NE(frame->focusChild(), display);
+
+  WidgetOf(&form)->activateWindow();
+  QApplication::processEvents();
+  ASSERT_EQ(QApplication::activeWindow(), WidgetOf(&form));
+  EXPECT_TRUE(display->state().focused);
+  EXPECT_EQ(frame->focusChild(), display);
 }
 
 TEST(Application, ReReadsTheDecimalSeparatorWhenTheLocaleChanges) {
@@ -347,6 +382,28 @@ TEST(Application, ReReadsTheDecimalSeparatorWhenTheLocaleChanges) {
   QApplication::sendEvent(qApp, &change);
   EXPECT_EQ(tempo::DecimalSeparator(), ".");
   unsetenv("LC_ALL");
+}
+
+TEST(ReadingFocus, IsOnTheFirstPanelInTabOrderNotTheFirstMade) {
+  std::string text = kValid;
+  const std::string width = "    Width = 60\n", click = "    OnClick = Clicked\n";
+  text.replace(text.find(width), width.size(), width + "    TabOrder = 1\n");
+  text.erase(text.find(click), click.size());
+  TestForm form(text);
+  form.Load();
+  form.Show();
+  WidgetOf(&form)->activateWindow();
+  QApplication::processEvents();
+  ASSERT_EQ(QApplication::activeWindow(), WidgetOf(&form));
+
+  QAccessibleInterface* second = QAccessible::queryAccessibleInterface(WidgetOf(form.Panel2));
+  EXPECT_EQ(second->role(), QAccessible::StatusBar);
+  EXPECT_TRUE(second->state().focused);
+  QAccessibleInterface* first = QAccessible::queryAccessibleInterface(WidgetOf(form.Panel1));
+  EXPECT_EQ(first->role(), QAccessible::StaticText);
+  EXPECT_FALSE(first->state().focusable);
+  EXPECT_FALSE(first->state().focused);
+  form.Close();
 }
 
 struct LoadErrorCase {
