@@ -322,7 +322,8 @@ class Packages(wine_case.WineCase):
 
         home = self.windows_home()
         sizes = sum(os.path.getsize(os.path.join(self.home(), n)) for n in INSTALLED)
-        version = re.search(r"bpmcounter_([0-9.]+)_windows", os.path.basename(_setup)).group(1)
+        # The project's version (BPM_VERSION), as every place shows it.
+        version = os.environ["BPM_VERSION"]
         expected = {
             "DisplayName": NAME,
             "DisplayVersion": version,
