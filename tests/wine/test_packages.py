@@ -206,6 +206,10 @@ class Packages(wine_case.WineCase):
         self.assertEqual(net_wm_icon(self.desktop.prop(window, "_NET_WM_ICON") or [], size),
                          expected, "the window's icon is not the program's")
 
+    def save_screen(self, name, once):
+        if once:
+            self.desktop.screen_image().save_png(os.path.join(wine_case.out_dir(), name + ".png"))
+
     def programs_running(self):
         """Pids of the processes of this prefix that run the installed .exe."""
         found = []
@@ -269,6 +273,7 @@ class Packages(wine_case.WineCase):
         self.assertIn("Licence", texts)
         self.assertIn("&Next >", texts, "the licence page asks for an agreement")
         self.assert_program_icon(SETUP_CAPTION)
+        self.save_screen("installer_licence", tick)
 
         d.key("Return")
         reading = self.wizard(SETUP_CAPTION, lambda r: "&Install" in visible_texts(r),
@@ -283,6 +288,7 @@ class Packages(wine_case.WineCase):
         self.assertIn("&Finish", visible_texts(reading))
         self.assertTrue(run(reading)[0]["checked"], "Run BPM Counter is not ticked")
         self.assert_installed()
+        self.save_screen("installer_finish", tick)
         if not tick:
             # The box has the focus; Space unticks it.
             d.key("space")
@@ -316,7 +322,8 @@ class Packages(wine_case.WineCase):
 
         home = self.windows_home()
         sizes = sum(os.path.getsize(os.path.join(self.home(), n)) for n in INSTALLED)
-        version = re.search(r"bpmcounter_([0-9.]+)_windows", os.path.basename(_setup)).group(1)
+        # The project's version (BPM_VERSION), as every place shows it.
+        version = os.environ["BPM_VERSION"]
         expected = {
             "DisplayName": NAME,
             "DisplayVersion": version,
