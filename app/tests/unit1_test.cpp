@@ -20,7 +20,7 @@ constexpr std::uint16_t VK_SPACE = 32;
 
 std::string textAfterLoad;  // what the display read once CreateForm returned
 
-void Key(std::uint16_t vk, forms::TShiftState shift = 0) { Form1->KeyDown(vk, shift); }
+void Key(std::uint16_t vk, forms::TShiftState shift = 0) { Form1->KeyDown(vk, shift, 0); }
 
 void Click() { Form1->Panel3->Click(); }
 
@@ -89,6 +89,14 @@ TEST_F(MainWindow, TapsShowTheTempoOfTheTicksTheyRead) {
     return;
   }
   FAIL() << "in 20 tries no two key-downs each kept within one tick";
+}
+
+TEST_F(MainWindow, TapsAreTimedWhenTheirKeysWentDown) {
+  // Five presses 500 ms apart by their stamps, all handled only now: the
+  // tempo is the presses', not the handling's.
+  const std::uint32_t first = forms::GetTickCount() - 2500;
+  for (std::uint32_t i = 0; i < 5; ++i) Form1->KeyDown(VK_SPACE, 0, first + 500 * i);
+  EXPECT_EQ(Display(), "120.000 bpm");
 }
 
 TEST_F(MainWindow, ResetClickRestarts) {

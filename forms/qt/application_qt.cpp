@@ -4,10 +4,12 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QIcon>
+#include <QKeyEvent>
 #include <QMessageBox>
 #include <QPixmap>
 #include <QPointer>
 #include <QStyle>
+#include <QWindow>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -22,6 +24,7 @@
 #include "forms/qt/display_choice.h"
 #include "forms/qt/font_configuration.h"
 #include "forms/qt/graphics_qt.h"
+#include "forms/qt/held_key_stamps.h"
 #include "forms/qt/panel_widget.h"
 #include "forms/qt/printable.h"
 #include "forms/qt/settings_watcher.h"
@@ -29,6 +32,8 @@
 #include "forms/qt/time_slice.h"
 #include "forms/qt/toolkit_environment.h"
 #include "forms/qt/vanished_x_server.h"
+#include "forms/qt/x11.h"
+#include "forms/tick.h"
 
 namespace forms {
 
@@ -48,6 +53,23 @@ std::string FileName(const std::string& path) {
   const auto slash = path.rfind('/');
   return Printable(slash == std::string::npos ? path : path.substr(slash + 1));
 }
+
+// Notes each key press as it reaches a window, before any event filter sees
+// it: the accessibility bridge's filter may hold it and let only a copy
+// without its time stamp go on (see held_key_stamps.h).
+class KeyNotingApplication : public QApplication {
+ public:
+  using QApplication::QApplication;
+
+  bool notify(QObject* receiver, QEvent* event) override {
+    if (event->type() == QEvent::KeyPress && event->spontaneous() && receiver->isWindowType()) {
+      const auto& key = static_cast<const QKeyEvent&>(*event);
+      HeldKeys().Arrived(static_cast<const QWindow*>(receiver), {key.key(), key.nativeScanCode()},
+                         static_cast<std::uint32_t>(key.timestamp()), GetTickCount());
+    }
+    return QApplication::notify(receiver, event);
+  }
+};
 
 }  // namespace
 
@@ -90,7 +112,8 @@ TApplication::TApplication(int& argc, char** argv) : native_(std::make_unique<Na
   RequestShortTimeSlice();
   native_->fontConfiguration = std::make_unique<FontConfigurationLoader>();
   native_->vanishedXServer.emplace(native_->fileName);
-  native_->app = std::make_unique<QApplication>(native_->argc, native_->argv);
+  native_->app = std::make_unique<KeyNotingApplication>(native_->argc, native_->argv);
+  if (x11::PlatformIsXcb()) x11::UnstampSentKeys();
 }
 
 TApplication::~TApplication() {

@@ -22,11 +22,21 @@ TShiftState ShiftState() {
   return shift;
 }
 
+// When the key went down: the queued message's time, on the tick count's
+// clock. A key-down sent with SendMessage was never queued and has none;
+// GetMessageTime() would tell of some earlier message.
+std::uint32_t Stamp(HWND window, UINT message, WPARAM key) {
+  const MSG* queued = win32::DispatchedMessage();
+  const bool own = queued && queued->hwnd == window && queued->message == message &&
+                   queued->wParam == key && !InSendMessage();
+  return own ? static_cast<std::uint32_t>(queued->time) : 0;
+}
+
 LRESULT OnKeyDown(TForm& form, HWND window, UINT message, WPARAM key, LPARAM flags) {
   // Every key-down, auto-repeats too, whatever the modifiers; the key then
   // goes on as it would have (Alt+Space opens the system menu), unless an
   // error escaped the handler.
-  if (!form.KeyDown(static_cast<std::uint16_t>(key), ShiftState())) return 0;
+  if (!form.KeyDown(static_cast<std::uint16_t>(key), ShiftState(), Stamp(window, message, key))) return 0;
   return DefWindowProcW(window, message, key, flags);
 }
 

@@ -19,7 +19,9 @@
 #include "forms/application.h"
 #include "forms/mul_div.h"
 #include "forms/panel.h"
+#include "forms/tick.h"
 #include "forms/qt/graphics_qt.h"
+#include "forms/qt/held_key_stamps.h"
 #include "forms/qt/native_window.h"
 #include "tempo/decimal_separator.h"
 
@@ -76,8 +78,11 @@ class TestForm : public TForm {
     ++clicks;
     lastSender = sender;
   }
+  std::vector<std::uint32_t> keyTicks;  // GetMessageTime() in each key-down
+
   void KeyDown(TObject*, std::uint16_t& key, TShiftState shift) {
     keys.emplace_back(key, shift);
+    keyTicks.push_back(GetMessageTime());
     if (throwOnKey) throw std::runtime_error("0 による浮動小数点数除算");
   }
 };
@@ -166,6 +171,40 @@ TEST_F(LoadedForm, EveryKeyPressReachesOnKeyDownWithItsVirtualKey) {
     EXPECT_EQ(form.keys[0].first, c.vk) << "key " << c.key;
     EXPECT_EQ(form.keys[0].second, c.shift) << "key " << c.key;
   }
+}
+
+TEST_F(LoadedForm, AKeyDownIsTimedWhenItWentDown) {
+  // Stamps a little behind the clock, as the display gives them.
+  const std::uint32_t now = GetTickCount();
+  const struct {
+    const char* name;
+    std::uint32_t stamp;  // the event's
+    bool noted;           // noted as it arrived, then delivered without its stamp
+  } cases[] = {
+      {"ByItsStamp", now - 300, false},
+      {"ByAStampOfOneMillisecondBefore", now - 1, false},
+      {"ByTheStampNotedWhenTheScreenReaderHeldIt", now - 200, true},
+  };
+  for (const auto& c : cases) {
+    form.keyTicks.clear();
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier);
+    if (c.noted)
+      HeldKeys().Arrived(WidgetOf(&form)->windowHandle(), {Qt::Key_Space, 0}, c.stamp, now);
+    else
+      press.setTimestamp(c.stamp);
+    QApplication::sendEvent(WidgetOf(&form), &press);
+    ASSERT_EQ(form.keyTicks.size(), 1u) << c.name;
+    EXPECT_EQ(form.keyTicks[0], c.stamp) << c.name;
+  }
+}
+
+TEST_F(LoadedForm, AKeyDownWithoutAStampIsTimedWhenHandled) {
+  const std::uint32_t before = GetTickCount();
+  Key(Qt::Key_Space);
+  const std::uint32_t after = GetTickCount();
+  ASSERT_EQ(form.keyTicks.size(), 1u);
+  EXPECT_LE(before, form.keyTicks[0]);
+  EXPECT_LE(form.keyTicks[0], after);
 }
 
 TEST_F(LoadedForm, LeftPressAndReleaseInsideClicks) {
