@@ -1,6 +1,10 @@
 #include "app/Unit1.h"
 
+#include <exception>
+#include <type_traits>
+
 #include "forms/tick.h"
+#include "tempo/floating_point_error.h"
 
 extern const forms::EmbeddedFile Unit1_form;
 
@@ -25,7 +29,11 @@ void TForm1::FormCreate(forms::TObject*) {
 
 void TForm1::FormKeyDown(forms::TObject*, std::uint16_t& Key, forms::TShiftState) {
   if (Key != VK_SPACE) return;
-  // Tap throws before touching the text when the tempo can't be computed.
-  counter_.Tap(forms::GetTickCount());
+  // Timed when the key went down, not when it is handled, so that a busy
+  // machine or a screen reader holding the key does not move the tap. Tap
+  // throws before touching the text when the tempo can't be computed; the
+  // error box shows what reaches TApplication::Guard as a std::exception.
+  static_assert(std::is_base_of_v<std::exception, tempo::EZeroDivide>);
+  counter_.Tap(forms::GetMessageTime());
   Panel1->SetCaption(counter_.DisplayText());
 }

@@ -14,6 +14,7 @@
 #include "tempo/beat_tempo.h"
 #include "tempo/extended.h"
 #include "tempo/tap_counter.h"
+#include "tempo/decimal_separator.h"
 #include "tempo/tempo_text.h"
 #include "bench/x87_tempo_text.h"
 

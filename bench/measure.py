@@ -8,9 +8,11 @@
 2. Idle cost: each of the two left alone for a while with its strip shown.
 3. Tap timing: the tapper presses Space at exact times on a desktop with the
    accessibility bus on; the display text is read back as a screen reader
-   reads it. Once on an idle machine, once with every core busy. The floor
-   takes one of the patterns too and reports the ticks it read, which shows
-   the error that X and Qt leave with no program behind them.
+   reads it. Once on an idle machine, once with every core busy, once with a
+   keystroke listener as slow as a screen reader's (tests/e2e/slow_reader.py),
+   which Qt waits for on every key. The floor takes one of the patterns too
+   and reports the ticks it read in its handler, which shows the error that
+   X and Qt leave to a program that reads the clock when it handles a key.
 4. The tempo core (core_speed): FormatTempo with the software extended type
    beside the x87 long double, and one Tap. First, with no desktop.
 5. Only with --part soak: the key-flood soak (bench/soak.py), with its
@@ -224,15 +226,28 @@ def tap_floor(args, desk, presses, interval):
     }
 
 
+def start_reader(desk):
+    """The slow keystroke listener, once it is registered."""
+    reader = subprocess.Popen([sys.executable, os.path.join(HERE, "..", "tests", "e2e",
+                                                            "slow_reader.py")],
+                              env=desk.env(), stdout=subprocess.PIPE, text=True)
+    if reader.stdout.readline().strip() != "ready":
+        desktop.stop_process(reader)
+        raise RuntimeError("the slow keystroke listener did not start")
+    return reader
+
+
 def measure_taps(args, desk):
     results = {}
-    for load in ("idle", "loaded"):
+    for load in ("idle", "loaded", "reader"):
         load_proc = None
         if load == "loaded":
             # Bounded twice: by its own deadline and by our stop below.
             budget = sum(p * i for p, i in TAP_RUNS) * 2 // 1000 + 60
             load_proc = subprocess.Popen([os.path.join(args.tools, "busy_load"), str(budget),
                                           str(os.cpu_count() or 1)])
+        elif load == "reader":
+            load_proc = start_reader(desk)
         try:
             # The floor shows what X and Qt allow: one pattern is enough.
             runs = [tap_floor(args, desk, *TAP_RUNS[0])]
@@ -240,8 +255,7 @@ def measure_taps(args, desk):
             results[load] = runs
         finally:
             if load_proc is not None:
-                load_proc.terminate()
-                load_proc.wait(timeout=10)
+                desktop.stop_process(load_proc, timeout=10)
     return results
 
 
@@ -265,7 +279,9 @@ def report_taps(results):
     print("  the range the text stands for (what the display's rounding explains is not")
     print("  counted); late us: worst lateness of a press against its due time (tapper at")
     print(f"  real-time priority: {'yes' if realtime == {'1'} else 'no'}). loaded: "
-          f"{os.cpu_count()} spinning threads, one per core.  (target |error| <= 1 ms)\n")
+          f"{os.cpu_count()} spinning threads, one per core; reader: a keystroke")
+    print("  listener that answers for each key after 15-35 ms, as Orca does, while Qt")
+    print("  holds the key.  (target |error| <= 1 ms)\n")
     rows = []
     for load, runs in results.items():
         for r in runs:

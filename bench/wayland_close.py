@@ -24,7 +24,7 @@ import time
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "tests", "e2e"))
 
-import desktop  # noqa: E402
+import waiting  # noqa: E402
 import wayland_desktop  # noqa: E402
 
 # A pixel of the display's lime letters: strong green, little red or blue.
@@ -48,7 +48,7 @@ def one_round(d, binary, env, backtrace):
             if event.get("change") == "new" and event["container"].get("pid") == program.pid:
                 mapped = time.monotonic()
                 break
-        desktop.wait_for(lambda: lime_on_screen(d.env()), 10, "the first frame", interval=0)
+        waiting.wait_for(lambda: lime_on_screen(d.env()), 10, "the first frame", interval=0)
         first_frame = time.monotonic() - mapped
         d.close_view(program)
         try:

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "tempo/decimal_digits.h"
+#include "tempo/decimal_separator.h"
 #include "tempo/power_of_ten.h"
 #include "tempo/round_to_thousandths.h"
 #include "tempo/tempo_text.h"

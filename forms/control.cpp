@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <limits>
 
+#include "forms/mul_div.h"
+
 namespace forms {
 
 TControl::~TControl() = default;
@@ -58,15 +60,12 @@ void TControl::AlignControls() {
 
 namespace {
 
-// MulDiv's rounding (half away from zero) in 64 bits, held within int: the
-// loader bounds the values it reads, not the factor the screen gives.
-int Scaled(std::int64_t value, int m, int d) {
-  if (d == 0) return -1;
-  const std::int64_t product = value * m * (d < 0 ? -1 : 1);
-  const std::int64_t divisor = d < 0 ? -std::int64_t{d} : d;
-  const std::int64_t magnitude = ((product < 0 ? -product : product) + divisor / 2) / divisor;
-  const std::int64_t limit = std::numeric_limits<int>::max();
-  return static_cast<int>(product < 0 ? -std::min(magnitude, limit) : std::min(magnitude, limit));
+// A sum or difference of two ints, held within int as MulDiv holds its
+// results: the loader bounds the values it reads, not the factor the screen
+// gives.
+int Held(std::int64_t value) {
+  return static_cast<int>(std::clamp<std::int64_t>(value, std::numeric_limits<int>::min(),
+                                                    std::numeric_limits<int>::max()));
 }
 
 }  // namespace
@@ -74,14 +73,14 @@ int Scaled(std::int64_t value, int m, int d) {
 void TControl::ScaleControls(int m, int d) {
   for (const auto& child : controls_) {
     TControl& c = *child;
-    const int left = Scaled(c.Left, m, d);
-    const int top = Scaled(c.Top, m, d);
-    const int right = Scaled(std::int64_t{c.Left} + c.Width, m, d);
-    const int bottom = Scaled(std::int64_t{c.Top} + c.Height, m, d);
+    const int left = MulDiv(c.Left, m, d);
+    const int top = MulDiv(c.Top, m, d);
+    const int right = MulDiv(Held(std::int64_t{c.Left} + c.Width), m, d);
+    const int bottom = MulDiv(Held(std::int64_t{c.Top} + c.Height), m, d);
     c.Left = left, c.Top = top;
-    c.Width = Scaled(std::int64_t{right} - left, 1, 1);
-    c.Height = Scaled(std::int64_t{bottom} - top, 1, 1);
-    if (!c.ParentFont) c.Font.Height = Scaled(c.Font.Height, m, d);
+    c.Width = Held(std::int64_t{right} - left);
+    c.Height = Held(std::int64_t{bottom} - top);
+    if (!c.ParentFont) c.Font.Height = MulDiv(c.Font.Height, m, d);
     c.ScaleControls(m, d);
   }
 }

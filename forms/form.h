@@ -37,6 +37,11 @@ class TForm : public TControl {
   TPosition Position = TPosition::poDesigned;
   TFormBorderStyle BorderStyle = TFormBorderStyle::bsSizeable;
   unsigned BorderIcons = biSystemMenu | biMinimize | biMaximize;
+  // Only a sizeable window has a maximise button: a fixed one has nothing to
+  // grow to, whatever BorderIcons says.
+  bool HasMaximizeButton() const {
+    return (BorderIcons & biMaximize) && BorderStyle == TFormBorderStyle::bsSizeable;
+  }
   // No control of a form takes the focus, so the form sees every key-down
   // first whatever KeyPreview says, and OnCreate always ends the load.
   bool KeyPreview = false;
@@ -59,9 +64,11 @@ class TForm : public TControl {
   void Show();
   void Close();
 
-  // A key-down reaching the window: runs OnKeyDown under the error report.
-  // False when an error escaped the handler.
-  bool KeyDown(std::uint16_t key, TShiftState shift);
+  // A key-down reaching the window: runs OnKeyDown under the error report,
+  // with GetMessageTime() giving the tick at which the key went down.
+  // stamp: the event's time on the display's millisecond clock, 0 when it
+  // carries none that can be used. False when an error escaped the handler.
+  bool KeyDown(std::uint16_t key, TShiftState shift, std::uint32_t stamp);
 
  protected:
   template <class F>

@@ -191,7 +191,7 @@ class Parser {
     const Token opening = current_.token;  // the word "object"
     // Each level is a frame of the reader, of the loader and of the form's
     // destruction: a bound keeps a crafted text from exhausting the stack.
-    if (++depth_ > kMaxDepth) Error("objects nested more than 32 deep");
+    if (++depth_ > kMaxDepth) Error("objects nested more than " + std::to_string(kMaxDepth) + " deep");
     Advance();
     ObjectNode node;
     node.name = ExpectIdentifier("component name");

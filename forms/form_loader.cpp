@@ -1,19 +1,15 @@
-// Turns a form description into the form's components and properties.
+#include "forms/form_loader.h"
+
 #include <functional>
 #include <map>
 #include <set>
+#include <string>
 #include <string_view>
 
-#include "forms/application.h"
 #include "forms/form.h"
-#include "forms/mul_div.h"
 #include "forms/panel.h"
 
 namespace forms {
-
-// Places and sizes stay within the window systems' 16-bit coordinates, so
-// that no sum of them overflows on the way to the screen.
-constexpr int kMaxCoordinate = 32767;
 
 class FormLoader {
  public:
@@ -52,7 +48,8 @@ class FormLoader {
   int Coordinate(const Value& value) {
     const int number = Integer(value);
     if (number < -kMaxCoordinate || number > kMaxCoordinate)
-      Fail(value.token, "integer from -32767 to 32767 expected");
+      Fail(value.token, "integer from -" + std::to_string(kMaxCoordinate) + " to " +
+                            std::to_string(kMaxCoordinate) + " expected");
     return number;
   }
 
@@ -134,7 +131,7 @@ class FormLoader {
         {"Font.Charset",
          [&](const Value& v) {
            static const std::map<std::string_view, int> names{
-               {"DEFAULT_CHARSET", DEFAULT_CHARSET}, {"SHIFTJIS_CHARSET", SHIFTJIS_CHARSET}};
+               {"DEFAULT_CHARSET", kDefaultCharset}, {"SHIFTJIS_CHARSET", kShiftJisCharset}};
            c.Font.Charset = Lookup(v, names, "Font.Charset");
            c.ParentFont = false;
          }},
@@ -214,7 +211,8 @@ class FormLoader {
   int Positive(const Value& value) {
     const int number = Integer(value);
     if (number <= 0) Fail(value.token, "positive integer expected");
-    if (number > kMaxCoordinate) Fail(value.token, "integer from 1 to 32767 expected");
+    if (number > kMaxCoordinate)
+      Fail(value.token, "integer from 1 to " + std::to_string(kMaxCoordinate) + " expected");
     return number;
   }
 
@@ -269,48 +267,6 @@ class FormLoader {
   std::set<std::string> bound_;
 };
 
-namespace {
-
-bool Fits(int value) { return value >= -kMaxCoordinate && value <= kMaxCoordinate; }
-
-bool Fits(const TControl& control) {
-  for (const auto& child : control.Controls())
-    if (!Fits(child->Left) || !Fits(child->Top) || !Fits(child->Width) ||
-        !Fits(child->Height) || !Fits(child->Font.Height) || !Fits(*child))
-      return false;
-  return true;
-}
-
-}  // namespace
-
-void TForm::Load() {
-  const Token name = FormLoader(*this).Load();
-
-  // Start-up scaling, once: the font follows the screen's pixels per inch,
-  // and the layout follows the font's measured height. A desktop DPI beyond
-  // 50 % to 500 % of the usual 96 is a mistake, not a screen: it would make a
-  // strip that can't be seen or one larger than any screen, so it counts as
-  // the design's own.
-  int ppi = ScreenPixelsPerInch();
-  if (ppi < kMinPixelsPerInch || ppi > kMaxPixelsPerInch) ppi = PixelsPerInch;
-  if (ppi != PixelsPerInch) Font.Height = MulDiv(Font.Height, ppi, PixelsPerInch);
-  const auto tooLarge = [&] {
-    DescriptionError(description_.name, name,
-                     "the form scaled to this screen exceeds 32767 pixels");
-  };
-  // Measured first: the factor of the layout below is the font's height.
-  if (!Fits(Font.Height)) tooLarge();
-  const int measured = MeasureTextHeight(Font);
-  if (measured != TextHeight) {
-    ScaleControls(measured, TextHeight);
-    ClientWidth = MulDiv(ClientWidth, measured, TextHeight);
-    ClientHeight = MulDiv(ClientHeight, measured, TextHeight);
-  }
-  if (!Fits(ClientWidth) || !Fits(ClientHeight) || !Fits(*this)) tooLarge();
-  AlignControls();
-
-  CreateWindowHandle();
-  if (OnCreate) Application->Guard([&] { OnCreate(this); });
-}
+Token LoadDescription(TForm& form) { return FormLoader(form).Load(); }
 
 }  // namespace forms

@@ -35,8 +35,8 @@ inline constexpr TColor clBtnHighlight = kSystemColor | 20;
 
 constexpr bool IsSystemColor(TColor color) { return (color & kSystemColor) != 0; }
 
-inline constexpr int DEFAULT_CHARSET = 1;
-inline constexpr int SHIFTJIS_CHARSET = 128;
+inline constexpr int kDefaultCharset = 1;
+inline constexpr int kShiftJisCharset = 128;
 
 enum TFontStyle : unsigned { fsBold = 1, fsItalic = 2, fsUnderline = 4, fsStrikeOut = 8 };
 
@@ -44,8 +44,10 @@ struct TFont {
   std::string Name = "MS Sans Serif";
   int Height = -11;  // negative: character height in pixels, leading excluded
   TColor Color = clWindowText;
-  int Charset = DEFAULT_CHARSET;  // kept for the description; fonts are chosen by face
-  unsigned Style = 0;             // TFontStyle flags
+  // Win32 passes it to GDI's font mapper beside the face; the Qt realisation
+  // leaves it out and chooses by the face and the font configuration alone.
+  int Charset = kDefaultCharset;
+  unsigned Style = 0;  // TFontStyle flags
 };
 
 }  // namespace forms

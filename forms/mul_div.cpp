@@ -1,5 +1,6 @@
 #include "forms/mul_div.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <limits>
 
@@ -18,9 +19,8 @@ int MulDiv(int number, int numerator, int denominator) {
   const std::int64_t magnitude = product < 0 ? -product : product;
   std::int64_t quotient = (magnitude + half) / divisor;
   if (product < 0) quotient = -quotient;
-  if (quotient > std::numeric_limits<int>::max() || quotient < std::numeric_limits<int>::min())
-    return -1;
-  return static_cast<int>(quotient);
+  return static_cast<int>(std::clamp<std::int64_t>(quotient, std::numeric_limits<int>::min(),
+                                                    std::numeric_limits<int>::max()));
 }
 
 }  // namespace forms

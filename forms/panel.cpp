@@ -21,4 +21,9 @@ void TPanel::Click() {
   if (OnClick) Application->Guard([&] { OnClick(this); });
 }
 
+void CreateChildWindows(const TControl& parent) {
+  for (const auto& child : parent.Controls())
+    if (auto* panel = dynamic_cast<TPanel*>(child.get())) panel->CreateWindowHandle();
+}
+
 }  // namespace forms

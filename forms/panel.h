@@ -30,7 +30,8 @@ class TPanel : public TControl {
   // Runs OnClick, if bound, under the application's error report.
   void Click();
 
-  // Makes the toolkit's widget, inside the parent's, at the panel's bounds.
+  // Makes the toolkit's widget, inside the parent's, at the panel's bounds,
+  // then its child panels' (CreateChildWindows).
   void CreateWindowHandle();
 
  private:
@@ -38,5 +39,9 @@ class TPanel : public TControl {
 
   std::string caption_;
 };
+
+// Makes the widgets of the control's child panels, in creation order, each
+// with its own children: what a form or a panel does after making its own.
+void CreateChildWindows(const TControl& parent);
 
 }  // namespace forms

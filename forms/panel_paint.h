@@ -6,6 +6,7 @@
 
 #include "forms/control.h"
 #include "forms/panel.h"
+#include "forms/point.h"
 
 namespace forms {
 
@@ -34,15 +35,11 @@ struct PanelPaintPlan {
 //      {0,5,9,6} Highlight, {1,1,8,5} Face},  inside == {1,1,8,5}
 PanelPaintPlan PlanPanel(const TRect& rect, TBevelCut bevel, int borderWidth);
 
-struct TPoint {
-  int X = 0, Y = 0;
-  friend bool operator==(const TPoint&, const TPoint&) = default;
-};
-
-// The top-left corner of the caption's box, text width by text height (the
-// height of "W" in the panel's font): centred horizontally, top at
-// (inner top + inner bottom - height) div 2. Either may lie outside inside,
-// which clips.
+// The top-left corner of the caption's box, text width by text height:
+// centred horizontally, top at (inner top + inner bottom - height) div 2.
+// Either may lie outside inside, which clips. The height is that of the text
+// "W" in the panel's font as GDI measures a text, the font's ascent plus
+// descent whatever the letters; Qt calls the same sum the font's height.
 TPoint CaptionPlace(const TRect& inside, int textWidth, int textHeight);
 
 }  // namespace forms

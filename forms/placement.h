@@ -1,7 +1,7 @@
 #pragma once
 
 #include "forms/control.h"
-#include "forms/panel_paint.h"
+#include "forms/point.h"
 
 namespace forms {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "tempo/tempo_text.h"
+#include "tempo/decimal_separator.h"
 #include "tempo/utf8.h"
 
 namespace {

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 
+#include "tempo/decimal_separator.h"
 #include "tempo/tempo_text.h"
 #include "tempo/tests/exact_model.h"
 

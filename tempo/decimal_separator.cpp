@@ -1,6 +1,7 @@
+#include "tempo/decimal_separator.h"
+
 #include <string>
 
-#include "tempo/tempo_text.h"
 #include "tempo/utf8.h"
 
 namespace tempo {

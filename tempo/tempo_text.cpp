@@ -3,6 +3,7 @@
 #include <cmath>
 #include <stdexcept>
 
+#include "tempo/decimal_separator.h"
 #include "tempo/reduce_to_18_digits.h"
 #include "tempo/round_to_thousandths.h"
 #include "tempo/write_tempo.h"

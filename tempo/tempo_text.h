@@ -1,7 +1,6 @@
 #pragma once
 
 #include <string>
-#include <string_view>
 
 #include "tempo/extended.h"
 
@@ -15,7 +14,8 @@ namespace tempo {
 //   FormatTempo(0.0004)          -> "0.000 bpm"
 //   FormatTempo(-0.00003)        -> "0.000 bpm"    (no sign on a zero result)
 //   FormatTempo(128849018820000) -> "128849018820000.000 bpm" (no grouping)
-// With "," as the separator, 120.0625 gives "120,063 bpm".
+// With "," as the separator in force (decimal_separator.h), 120.0625 gives
+// "120,063 bpm".
 //
 // Two roundings, in this order:
 //   1. to 18 significant digits, round half to even on the extended-precision
@@ -31,21 +31,5 @@ std::string FormatTempo(const Extended& value);
 // which changes nothing for a 53-bit double (a quadruple-precision long
 // double beyond the largest extended value throws EOverflow).
 std::string FormatTempo(long double value);
-
-// The decimal separator in force for the whole process: one character (one
-// Unicode code point) in UTF-8. "." until set or read.
-const std::string& DecimalSeparator();
-
-// Sets the separator. Anything but exactly one UTF-8 encoded code point
-// (empty, two characters, malformed UTF-8) sets ".".
-void SetDecimalSeparator(std::string_view separator);
-
-// Reads the separator from the environment's numeric locale (LC_ALL, then
-// LC_NUMERIC, then LANG; the first one set and not empty, else "C") without
-// touching the process's or the thread's locale, and sets it. A locale that
-// can't be loaded, or whose separator isn't exactly one character, gives ".".
-// Called at start-up and again when the user's settings change. POSIX
-// only: on Windows the application reads the regional settings itself.
-void ReadDecimalSeparator();
 
 }  // namespace tempo

@@ -6,9 +6,13 @@
 #include <stdlib.h>
 
 #include <chrono>
+#include <cstdint>
+#include <optional>
 #include <thread>
 
 #include "forms/application.h"
+#include "forms/tick.h"
+#include "tempo/tap_counter.h"
 
 namespace {
 
@@ -16,7 +20,7 @@ constexpr std::uint16_t VK_SPACE = 32;
 
 std::string textAfterLoad;  // what the display read once CreateForm returned
 
-void Key(std::uint16_t vk, forms::TShiftState shift = 0) { Form1->KeyDown(vk, shift); }
+void Key(std::uint16_t vk, forms::TShiftState shift = 0) { Form1->KeyDown(vk, shift, 0); }
 
 void Click() { Form1->Panel3->Click(); }
 
@@ -55,14 +59,44 @@ TEST_F(MainWindow, OtherKeysChangeNothing) {
   EXPECT_EQ(Display(), "Count Start!");
 }
 
-TEST_F(MainWindow, TapsShowTheAverageTempo) {
+// A key-down of Space, and the tick it read when the clock showed the same
+// tick just before and just after it; nothing when a tick began meanwhile.
+// It is sent as a tick begins, so that it has the whole millisecond.
+std::optional<std::uint32_t> SpaceWithinOneTick() {
+  const std::uint32_t last = forms::GetTickCount();
+  std::uint32_t before = last;
+  while (before == last) before = forms::GetTickCount();
   Key(VK_SPACE);
-  Sleep(50);
-  Key(VK_SPACE);
-  // 60000 / at least 50 ms: at most 1200 bpm, and well above 0.
-  const double bpm = std::stod(Display());
-  EXPECT_GT(bpm, 10.0);
-  EXPECT_LE(bpm, 1200.0);
+  if (forms::GetTickCount() != before) return std::nullopt;
+  return before;
+}
+
+TEST_F(MainWindow, TapsShowTheTempoOfTheTicksTheyRead) {
+  // The display must read exactly what the counter makes of the two ticks
+  // the key-downs read. A key-down that straddles a tick leaves its tick
+  // unknown: the measurement then starts again.
+  for (int attempt = 0; attempt < 20; ++attempt) {
+    Click();
+    const std::optional<std::uint32_t> first = SpaceWithinOneTick();
+    Sleep(50);
+    const std::optional<std::uint32_t> second = SpaceWithinOneTick();
+    if (!first || !second) continue;
+    tempo::TapCounter counter;
+    counter.Reset();
+    counter.Tap(*first);
+    counter.Tap(*second);
+    EXPECT_EQ(Display(), counter.DisplayText()) << "taps at ticks " << *first << " and " << *second;
+    return;
+  }
+  FAIL() << "in 20 tries no two key-downs each kept within one tick";
+}
+
+TEST_F(MainWindow, TapsAreTimedWhenTheirKeysWentDown) {
+  // Five presses 500 ms apart by their stamps, all handled only now: the
+  // tempo is the presses', not the handling's.
+  const std::uint32_t first = forms::GetTickCount() - 2500;
+  for (std::uint32_t i = 0; i < 5; ++i) Form1->KeyDown(VK_SPACE, 0, first + 500 * i);
+  EXPECT_EQ(Display(), "120.000 bpm");
 }
 
 TEST_F(MainWindow, ResetClickRestarts) {

@@ -6,17 +6,20 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <future>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "forms/application.h"
 #include "forms/mul_div.h"
+#include "forms/tick.h"
 #include "forms/win32/application_win32.h"
 #include "forms/win32/native_window.h"
 #include "forms/win32/wide.h"
 #include "forms/win32/x87.h"
-// After the forms headers: wingdi.h defines the charset names as macros.
+#include "tempo/tap_counter.h"
 #include <windows.h>
 
 namespace {
@@ -48,6 +51,9 @@ void ClickReset() {
 class MainWindow : public testing::Test {
  protected:
   void SetUp() override {
+    // Shown, as Run shows it before a key or click can reach it: the error
+    // box disables only the windows that are shown.
+    Form1->Show();
     ClickReset();
     ASSERT_EQ(Display(), "Push space key to Start!");
   }
@@ -99,18 +105,41 @@ TEST_F(MainWindow, ClientAreaFollowsTheMeasuredHeightOfZero) {
   EXPECT_EQ(key.bottom, client.bottom - 1);
 }
 
+// A key message of Space, and the tick it read when the clock showed the
+// same tick just before and just after it; nothing when a tick began meanwhile.
+// It is sent as a tick begins: the tick count moves in 10-16 ms steps on
+// Windows, and under Wine it may lag the clock by as much between updates.
+std::optional<std::uint32_t> SpaceWithinOneTick(UINT message) {
+  const std::uint32_t last = forms::GetTickCount();
+  std::uint32_t before = last;
+  while (before == last) before = forms::GetTickCount();
+  Press(message, VK_SPACE);
+  if (forms::GetTickCount() != before) return std::nullopt;
+  return before;
+}
+
 TEST_F(MainWindow, KeyDownsAndSystemKeyDownsBothCount) {
   Press(WM_KEYDOWN, 'A');
   Press(WM_SYSKEYDOWN, VK_RETURN);
   EXPECT_EQ(Display(), "Push space key to Start!");
-  Press(WM_SYSKEYDOWN, VK_SPACE);  // Alt+Space
-  EXPECT_EQ(Display(), "Count Start!");
-  Sleep(40);
-  Press(WM_KEYDOWN, VK_SPACE);
-  const std::string tempo = Display();
-  ASSERT_GT(tempo.size(), 4u);
-  EXPECT_EQ(tempo.substr(tempo.size() - 4), " bpm");
-  EXPECT_LE(std::stod(tempo), 1500.0);  // at least 40 ms apart
+  // Alt+Space, then Space: the display must read exactly what the counter
+  // makes of the two ticks they read. One that straddles a tick leaves its
+  // tick unknown: the measurement then starts again.
+  for (int attempt = 0; attempt < 20; ++attempt) {
+    ClickReset();
+    const std::optional<std::uint32_t> first = SpaceWithinOneTick(WM_SYSKEYDOWN);
+    EXPECT_EQ(Display(), "Count Start!");
+    Sleep(40);
+    const std::optional<std::uint32_t> second = SpaceWithinOneTick(WM_KEYDOWN);
+    if (!first || !second) continue;
+    tempo::TapCounter counter;
+    counter.Reset();
+    counter.Tap(*first);
+    counter.Tap(*second);
+    EXPECT_EQ(Display(), counter.DisplayText()) << "taps at ticks " << *first << " and " << *second;
+    return;
+  }
+  FAIL() << "in 20 tries no two key messages each kept within one tick";
 }
 
 TEST_F(MainWindow, ALeftPressReleasedInsideClicksOnce) {
@@ -146,7 +175,6 @@ TEST_F(MainWindow, PanelsTakeNoFocus) {
 }
 
 TEST_F(MainWindow, MinimisesTheApplicationAndRestoresInTheOldPlace) {
-  Form1->Show();
   RECT before;
   GetWindowRect(FormWindow(), &before);
   const HWND application = forms::win32::ApplicationWindow();
@@ -242,19 +270,24 @@ TEST(StartUp, TitleIsTheModulesNameByTheSteps) {
   EXPECT_EQ(Text(forms::win32::ApplicationWindow()), "Unit1_win32_test");
 }
 
-// Last: closing the main window ends the message loop with exit code 0.
-TEST(Ending, ClosingTheMainWindowPostsQuitWithZero) {
-  SendMessageW(FormWindow(), WM_CLOSE, 0, 0);
-  EXPECT_EQ(Form1->Window()->handle, nullptr);
-  MSG message;
-  bool quit = false;
-  while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE))
-    if (message.message == WM_QUIT) {
-      quit = true;
-      EXPECT_EQ(message.wParam, 0u);
-    }
-  EXPECT_TRUE(quit);
-}
+// Closing the main window ends the message loop with exit code 0. It ends
+// the window the tests use too, so it is checked once they have all run,
+// in whatever order (--gtest_shuffle) and however often (--gtest_repeat).
+class Ending : public testing::Environment {
+ public:
+  void TearDown() override {
+    SendMessageW(FormWindow(), WM_CLOSE, 0, 0);
+    EXPECT_EQ(Form1->Window()->handle, nullptr) << "the main window outlived its close";
+    MSG message;
+    bool quit = false;
+    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE))
+      if (message.message == WM_QUIT) {
+        quit = true;
+        EXPECT_EQ(message.wParam, 0u) << "the exit code that closing the main window posted";
+      }
+    EXPECT_TRUE(quit) << "closing the main window posted no quit";
+  }
+};
 
 }  // namespace
 
@@ -266,5 +299,6 @@ int main(int argc, char** argv) {
   controlWordAtStart = forms::win32::ControlWord();
   forms::Application->Initialize();
   forms::Application->CreateForm(Form1);
+  testing::AddGlobalTestEnvironment(new Ending);
   return RUN_ALL_TESTS();
 }

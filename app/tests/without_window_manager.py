@@ -19,7 +19,7 @@ from Xlib import X
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..",
                                 "tests", "e2e"))
-import desktop  # noqa: E402
+import x_desktop  # noqa: E402
 
 SCREEN = (1024, 768)
 # Creating the window and mapping it are a few requests apart; waiting for
@@ -51,7 +51,7 @@ class WithoutWindowManager(unittest.TestCase):
             self.addCleanup(_stop, proc)
             return proc
 
-        _, number, self.x = desktop.start_xvfb(spawn, SCREEN[0], SCREEN[1], "-noreset")
+        _, number, self.x = x_desktop.start_xvfb(spawn, SCREEN[0], SCREEN[1], "-noreset")
         self.display_name = f":{number}"
         self.addCleanup(self.x.close)
         self.root = self.x.screen().root

@@ -17,6 +17,7 @@ import unittest
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "..", "tests", "e2e"))
 import desktop  # noqa: E402
+import waiting  # noqa: E402
 
 PROBE = TAPPER = FLOOR = None
 
@@ -119,7 +120,7 @@ class Instruments(unittest.TestCase):
                                     capture_output=True, text=True, timeout=30)
             self.assertEqual(result.returncode, 0, result.stderr)
             report = dict(field.split("=", 1) for field in result.stdout.split())
-            seen = desktop.wait_for(
+            seen = waiting.wait_for(
                 lambda: [line for line in floor.stderr_text().splitlines()
                          if line.startswith("tap ")] if floor.stderr_text().count("tap ") >= 5
                 else None, 10, "the floor to see five presses")

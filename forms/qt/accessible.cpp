@@ -3,16 +3,54 @@
 #include <QAccessibleWidget>
 
 #include "forms/form.h"
+#include "forms/qt/atspi_name_change.h"
 #include "forms/qt/panel_widget.h"
 
 namespace forms {
 
 namespace {
 
+bool IsForm(const QObject* object) {
+  const auto* window = dynamic_cast<const native::Window*>(object);
+  return window && dynamic_cast<const TForm*>(&window->Control());
+}
+
+// The first of the form's own panels in tab order, or none.
+PanelWidget* ReadingFocus(const native::Window& form) {
+  PanelWidget* first = nullptr;
+  for (const auto& child : form.Control().Controls()) {
+    auto* panel = dynamic_cast<TPanel*>(child.get());
+    if (!panel || !panel->Window()) continue;
+    if (!first || panel->TabOrder < first->Panel().TabOrder)
+      first = static_cast<PanelWidget*>(panel->Window());
+  }
+  return first;
+}
+
+bool HasReadingFocus(const PanelWidget& widget) {
+  const auto* form = dynamic_cast<const native::Window*>(widget.parentWidget());
+  return form && IsForm(form) && ReadingFocus(*form) == &widget;
+}
+
 class PanelAccessible : public QAccessibleWidget {
  public:
-  explicit PanelAccessible(PanelWidget* widget)
-      : QAccessibleWidget(widget, Clickable(widget) ? QAccessible::Button : QAccessible::StaticText) {}
+  explicit PanelAccessible(PanelWidget* widget) : QAccessibleWidget(widget) {}
+
+  // Asked each time: the panel's place in the form is known only once the
+  // form has made all of its widgets.
+  QAccessible::Role role() const override {
+    if (Clickable()) return QAccessible::Button;
+    return HasReadingFocus(Widget()) ? QAccessible::StatusBar : QAccessible::StaticText;
+  }
+
+  QAccessible::State state() const override {
+    QAccessible::State state = QAccessibleWidget::state();
+    if (HasReadingFocus(Widget())) {
+      state.focusable = true;
+      state.focused = Widget().isActiveWindow();
+    }
+    return state;
+  }
 
   QString text(QAccessible::Text kind) const override {
     if (kind == QAccessible::Name) return QString::fromStdString(Widget().Panel().Caption());
@@ -20,27 +58,53 @@ class PanelAccessible : public QAccessibleWidget {
   }
 
   QStringList actionNames() const override {
-    return Clickable(&Widget()) ? QStringList{pressAction()} : QStringList{};
+    return Clickable() ? QStringList{pressAction()} : QStringList{};
   }
 
   void doAction(const QString& action) override {
-    if (action == pressAction() && Clickable(&Widget())) Widget().Panel().Click();
+    if (action == pressAction() && Clickable()) Widget().Panel().Click();
   }
 
  private:
-  static bool Clickable(const PanelWidget* widget) { return bool(widget->Panel().OnClick); }
+  bool Clickable() const { return bool(Widget().Panel().OnClick); }
   PanelWidget& Widget() const { return *static_cast<PanelWidget*>(widget()); }
+};
+
+// Its name is the window title, the form's caption.
+class FormAccessible : public QAccessibleWidget {
+ public:
+  explicit FormAccessible(native::Window* window) : QAccessibleWidget(window, QAccessible::Window) {}
+
+  QAccessibleInterface* focusChild() const override {
+    PanelWidget* focus = ReadingFocus(*static_cast<native::Window*>(widget()));
+    if (focus && widget()->isActiveWindow()) return QAccessible::queryAccessibleInterface(focus);
+    return QAccessibleWidget::focusChild();
+  }
 };
 
 }  // namespace
 
 QAccessibleInterface* AccessibleFactory(const QString&, QObject* object) {
   if (auto* panel = dynamic_cast<PanelWidget*>(object)) return new PanelAccessible(panel);
-  // Its name is the window title, the form's caption.
-  if (auto* window = dynamic_cast<native::Window*>(object);
-      window && dynamic_cast<TForm*>(&window->Control()))
-    return new QAccessibleWidget(window, QAccessible::Window);
+  if (IsForm(object)) return new FormAccessible(static_cast<native::Window*>(object));
   return nullptr;
+}
+
+void AnnounceReadingFocus(QWidget* formWindow) {
+  const auto* form = dynamic_cast<native::Window*>(formWindow);
+  if (!QAccessible::isActive() || !form || !IsForm(form)) return;
+  if (PanelWidget* focus = ReadingFocus(*form)) {
+    QAccessibleEvent event(focus, QAccessible::Focus);
+    QAccessible::updateAccessibility(&event);
+  }
+}
+
+void AnnounceNewName(QWidget* panel) {
+  if (!QAccessible::isActive()) return;
+  if (SendNameChange(QAccessible::queryAccessibleInterface(panel))) return;
+  // Without the bridge's connection: Qt's own event, for whoever reads it.
+  QAccessibleEvent event(panel, QAccessible::NameChanged);
+  QAccessible::updateAccessibility(&event);
 }
 
 }  // namespace forms

@@ -2,11 +2,25 @@
 
 #include <QAccessibleInterface>
 
+class QWidget;
+
 namespace forms {
 
 // Screen readers see a form as a frame named by its caption, and a panel as
 // a label named by its caption, or, when it answers clicks, as a push button
 // with a press action that clicks it.
+//
+// They speak what changes where the focus is, and no panel takes the
+// keyboard focus. So, while the form's window is active, its first panel in
+// tab order (the display) is shown to them as focused, as a status bar when
+// it answers no clicks (Orca passes over every label's name changes), and
+// its new captions are spoken as they come.
 QAccessibleInterface* AccessibleFactory(const QString& className, QObject* object);
+
+// For the form's window, just activated: the reading focus is on that panel.
+void AnnounceReadingFocus(QWidget* formWindow);
+
+// For a panel whose caption has just changed.
+void AnnounceNewName(QWidget* panel);
 
 }  // namespace forms

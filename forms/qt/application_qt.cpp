@@ -1,49 +1,45 @@
 // TApplication realised on QApplication.
-#include <errno.h>
-#include <signal.h>
-#include <sys/socket.h>
 #include <unistd.h>
 
 #include <QAccessible>
 #include <QApplication>
 #include <QIcon>
+#include <QKeyEvent>
 #include <QMessageBox>
 #include <QPixmap>
 #include <QPointer>
-#include <QSocketNotifier>
 #include <QStyle>
+#include <QWindow>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
+#include <optional>
 #include <string>
 
 #include "forms/application.h"
 #include "forms/application_title.h"
 #include "forms/form_description.h"
-#include "forms/qt/graphics_qt.h"
 #include "forms/qt/accessible.h"
+#include "forms/qt/decimal_separator_posix.h"
 #include "forms/qt/display_choice.h"
 #include "forms/qt/font_configuration.h"
+#include "forms/qt/graphics_qt.h"
+#include "forms/qt/held_key_stamps.h"
 #include "forms/qt/panel_widget.h"
+#include "forms/qt/printable.h"
+#include "forms/qt/settings_watcher.h"
+#include "forms/qt/termination_signals.h"
 #include "forms/qt/time_slice.h"
 #include "forms/qt/toolkit_environment.h"
+#include "forms/qt/vanished_x_server.h"
 #include "forms/qt/x11.h"
-#include "tempo/tempo_text.h"
+#include "forms/tick.h"
 
 namespace forms {
 
 TApplication* Application = nullptr;
 
 namespace {
-
-int signalPipe[2] = {-1, -1};
-
-void OnSignal(int) {
-  const int saved = errno;
-  const char byte = 1;
-  const ssize_t written = ::write(signalPipe[1], &byte, 1);
-  static_cast<void>(written);
-  errno = saved;
-}
 
 std::string ModulePath(const char* argv0) {
   std::string path(4096, '\0');
@@ -53,41 +49,25 @@ std::string ModulePath(const char* argv0) {
   return path;
 }
 
-// Control characters shown as "?": a name that holds a newline must not
-// split the program's one line on stderr.
-std::string Printable(std::string text) {
-  for (char& c : text)
-    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) c = '?';
-  return text;
-}
-
 std::string FileName(const std::string& path) {
   const auto slash = path.rfind('/');
   return Printable(slash == std::string::npos ? path : path.substr(slash + 1));
 }
 
-std::string* stderrName = nullptr;  // the executable's name, as lines on stderr begin
-QtMessageHandler qtHandler = nullptr;
-
-// Once the X server is gone, Qt says so in a line of its own and whatever
-// it was drawing adds more; the user gets one line of ours, status 1, and
-// nothing is left to clean up on a display that no longer exists.
-void OnQtMessage(QtMsgType type, const QMessageLogContext& context, const QString& message) {
-  if (x11::PlatformIsXcb() && x11::ConnectionBroken()) {
-    const char* display = std::getenv("DISPLAY");
-    std::fprintf(stderr, "%s: the X server of display \"%s\" went away\n",
-                 stderrName ? stderrName->c_str() : "", Printable(display ? display : "").c_str());
-    std::_Exit(1);
-  }
-  if (qtHandler) qtHandler(type, context, message);
-}
-
-// The desktop announces a new locale to the application object.
-class SettingsWatcher : public QObject {
+// Notes each key press as it reaches a window, before any event filter sees
+// it: the accessibility bridge's filter may hold it and let only a copy
+// without its time stamp go on (see held_key_stamps.h).
+class KeyNotingApplication : public QApplication {
  public:
-  bool eventFilter(QObject* watched, QEvent* event) override {
-    if (watched == qApp && event->type() == QEvent::LocaleChange) tempo::ReadDecimalSeparator();
-    return false;
+  using QApplication::QApplication;
+
+  bool notify(QObject* receiver, QEvent* event) override {
+    if (event->type() == QEvent::KeyPress && event->spontaneous() && receiver->isWindowType()) {
+      const auto& key = static_cast<const QKeyEvent&>(*event);
+      HeldKeys().Arrived(static_cast<const QWindow*>(receiver), {key.key(), key.nativeScanCode()},
+                         static_cast<std::uint32_t>(key.timestamp()), GetTickCount());
+    }
+    return QApplication::notify(receiver, event);
   }
 };
 
@@ -100,7 +80,8 @@ struct TApplication::Native {
   std::string argv0;
   std::string fileName;  // of the executable, to begin every line on stderr
   std::unique_ptr<QApplication> app;
-  std::unique_ptr<QSocketNotifier> signalNotifier;
+  std::optional<VanishedXServerReport> vanishedXServer;
+  std::unique_ptr<TerminationSignals> terminationSignals;
   SettingsWatcher settings;
   std::unique_ptr<FontConfigurationLoader> fontConfiguration;
 };
@@ -122,7 +103,7 @@ TApplication::TApplication(int& argc, char** argv) : native_(std::make_unique<Na
     std::fprintf(stderr, "%s: %s\n", native_->fileName.c_str(), Printable(*unreachable).c_str());
     std::exit(1);
   }
-  tempo::ReadDecimalSeparator();
+  posix::ReadDecimalSeparator();
 
   TakeOverScaling();
   native_->argv0 = argv0 ? argv0 : module;
@@ -130,23 +111,15 @@ TApplication::TApplication(int& argc, char** argv) : native_(std::make_unique<Na
   // Before Qt starts its event reader thread, so that it inherits the slice.
   RequestShortTimeSlice();
   native_->fontConfiguration = std::make_unique<FontConfigurationLoader>();
-  stderrName = &native_->fileName;
-  qtHandler = qInstallMessageHandler(OnQtMessage);
-  native_->app = std::make_unique<QApplication>(native_->argc, native_->argv);
+  native_->vanishedXServer.emplace(native_->fileName);
+  native_->app = std::make_unique<KeyNotingApplication>(native_->argc, native_->argv);
+  if (x11::PlatformIsXcb()) x11::UnstampSentKeys();
 }
 
 TApplication::~TApplication() {
   forms_.clear();
-  qInstallMessageHandler(qtHandler);
-  stderrName = nullptr;
-  native_->signalNotifier.reset();
-  if (signalPipe[0] >= 0) {
-    ::signal(SIGTERM, SIG_DFL);
-    ::signal(SIGINT, SIG_DFL);
-    ::close(signalPipe[0]);
-    ::close(signalPipe[1]);
-    signalPipe[0] = signalPipe[1] = -1;
-  }
+  native_->vanishedXServer.reset();
+  native_->terminationSignals.reset();
   Application = nullptr;
 }
 
@@ -164,22 +137,11 @@ void TApplication::Initialize() {
   native_->app->installEventFilter(&native_->settings);
 
   // SIGTERM and SIGINT close the main form as its close button does.
-  if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, signalPipe) == 0) {
-    native_->signalNotifier = std::make_unique<QSocketNotifier>(signalPipe[0], QSocketNotifier::Read);
-    QObject::connect(native_->signalNotifier.get(), &QSocketNotifier::activated, [this] {
-      char byte;
-      static_cast<void>(::read(signalPipe[0], &byte, 1));
-      if (TForm* form = MainForm()) form->Close();
-      // A box still open would keep the program alive; end every loop.
-      QCoreApplication::quit();
-    });
-    struct sigaction action {};
-    action.sa_handler = OnSignal;
-    sigemptyset(&action.sa_mask);
-    action.sa_flags = SA_RESTART;
-    sigaction(SIGTERM, &action, nullptr);
-    sigaction(SIGINT, &action, nullptr);
-  }
+  native_->terminationSignals = std::make_unique<TerminationSignals>([this] {
+    if (TForm* form = MainForm()) form->Close();
+    // A box still open would keep the program alive; end every loop.
+    QCoreApplication::quit();
+  });
 }
 
 void TApplication::ReportDescriptionError(const std::string& text) {

@@ -5,21 +5,36 @@
 #include <QImage>
 #include <QKeyEvent>
 #include <QScreen>
+#include <QWindow>
 #include <cmath>
 
 #include "forms/application.h"
 #include "forms/panel.h"
 #include "forms/placement.h"
+#include "forms/qt/accessible.h"
 #include "forms/qt/display_choice.h"
 #include "forms/qt/graphics_qt.h"
+#include "forms/qt/held_key_stamps.h"
 #include "forms/qt/native_window.h"
 #include "forms/qt/virtual_key.h"
 #include "forms/qt/wayland_configure.h"
 #include "forms/qt/x11.h"
+#include "forms/tick.h"
 
 namespace forms {
 
 namespace {
+
+// The time at which the key went down, on the display's clock; 0 for none.
+// xcb gives a press the X server's time, Wayland the compositor's
+// wl_keyboard.key time; a press that the accessibility bridge held has lost
+// it, and gets it back from its note.
+std::uint32_t Stamp(const QKeyEvent& key, const QWindow* window) {
+  // Qt makes Wayland's auto-repeats itself, each with the first press's time.
+  if (key.isAutoRepeat() && display::IsWayland()) return 0;
+  const auto held = HeldKeys().Take(window, {key.key(), key.nativeScanCode()}, GetTickCount());
+  return held ? *held : static_cast<std::uint32_t>(key.timestamp());
+}
 
 class FormWindow : public native::Window {
  public:
@@ -33,9 +48,15 @@ class FormWindow : public native::Window {
     // modifiers; the key then goes on as it would have.
     if (event->type() == QEvent::KeyPress) {
       const auto& key = static_cast<const QKeyEvent&>(*event);
-      static_cast<TForm&>(Control()).KeyDown(VirtualKey(key), ShiftState(key.modifiers()));
+      static_cast<TForm&>(Control()).KeyDown(VirtualKey(key), ShiftState(key.modifiers()),
+                                             Stamp(key, windowHandle()));
     }
     return native::Window::event(event);
+  }
+
+  void changeEvent(QEvent* event) override {
+    native::Window::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange && isActiveWindow()) AnnounceReadingFocus(this);
   }
 };
 
@@ -58,8 +79,7 @@ void TForm::CreateWindowHandle() {
   Qt::WindowFlags flags = Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint;
   if (BorderIcons & biSystemMenu) flags |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
   if (BorderIcons & biMinimize) flags |= Qt::WindowMinimizeButtonHint;
-  if ((BorderIcons & biMaximize) && BorderStyle == TFormBorderStyle::bsSizeable)
-    flags |= Qt::WindowMaximizeButtonHint;
+  if (HasMaximizeButton()) flags |= Qt::WindowMaximizeButtonHint;
   auto* window = new FormWindow(*this, flags);
   window_ = window;
   window->setWindowTitle(QString::fromStdString(Caption));
@@ -72,8 +92,7 @@ void TForm::CreateWindowHandle() {
     window->setFixedSize(ClientWidth, ClientHeight);
   else
     window->resize(ClientWidth, ClientHeight);
-  for (const auto& child : Controls())
-    if (auto* panel = dynamic_cast<TPanel*>(child.get())) panel->CreateWindowHandle();
+  CreateChildWindows(*this);
 }
 
 void TForm::Show() {

@@ -26,6 +26,7 @@ void PaintPanel(QPainter& painter, const QRect& rect, const PanelLook& look) {
     painter.setClipRect(ToQRect(plan.inside), Qt::IntersectClip);
     painter.setFont(look.font);
     painter.setPen(look.text);
+    // height(): ascent plus descent, what GDI gives as the height of "W".
     const QFontMetrics metrics = painter.fontMetrics();
     const TPoint place =
         CaptionPlace(plan.inside, metrics.horizontalAdvance(look.caption), metrics.height());

@@ -38,10 +38,26 @@ TEST(MulDiv, RoundsHalvesAwayFromZero) {
         << c.number << " * " << c.numerator << " / " << c.denominator;
 }
 
-TEST(MulDiv, ZeroDivisorOrOverflowGivesMinusOne) {
+TEST(MulDiv, ZeroDivisorGivesMinusOne) {
   EXPECT_EQ(MulDiv(5, 3, 0), -1);
-  EXPECT_EQ(MulDiv(2000000000, 2, 1), -1);
-  EXPECT_EQ(MulDiv(-2000000000, 2, 1), -1);
+  EXPECT_EQ(MulDiv(0, 3, 0), -1);
+}
+
+TEST(MulDiv, ResultBeyondIntIsHeldAtItsLimit) {
+  const MulDivCase cases[] = {
+      {2000000000, 2, 1, 2147483647},
+      {-2000000000, 2, 1, -2147483647 - 1},
+      {2000000000, -2, 1, -2147483647 - 1},
+      {2000000000, 2, -1, -2147483647 - 1},
+      {2147483647, 2147483647, 1, 2147483647},
+      {-2147483647 - 1, -2147483647 - 1, 1, 2147483647},  // the largest product
+      {2147483647, 3, 2, 2147483647},                      // 3221225470.5
+      {-2147483647 - 1, 1, 1, -2147483647 - 1},            // the smallest int itself fits
+      {-2147483647 - 1, -1, 1, 2147483647},                // its negation does not
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(MulDiv(c.number, c.numerator, c.denominator), c.result)
+        << c.number << " * " << c.numerator << " / " << c.denominator;
 }
 
 TEST(TitleFromPath, FollowsTheSteps) {

@@ -1,6 +1,8 @@
-// Alignment and start-up scaling of a control tree, without any window.
+// Alignment and start-up scaling of a control tree, and the frame a form
+// asks for, without any window.
 #include <gtest/gtest.h>
 
+#include "forms/form.h"
 #include "forms/mul_div.h"
 #include "forms/panel.h"
 
@@ -85,6 +87,22 @@ TEST(ScaleControls, RoundsEachEdgeByItselfThenRealigns) {
   EXPECT_EQ(strip.key->BoundsRect(), (TRect{1, 1, 60, 23}));
 }
 
+// The loader bounds what it reads, not the factor: edges beyond int are held
+// at its limits, so the check after the scaling sees them too large.
+TEST(ScaleControls, HoldsEdgesBeyondIntAtItsLimits) {
+  TPanel root;
+  TControl& wide = *root.Add(std::make_unique<TPanel>());
+  wide.Left = -20000, wide.Top = 10, wide.Width = 40000, wide.Height = 20000;
+  wide.ParentFont = false;
+  wide.Font.Height = -30000;
+  root.ScaleControls(200000, 1);
+  EXPECT_EQ(wide.Left, -2147483647 - 1);
+  EXPECT_EQ(wide.Width, 2147483647);  // from the smallest int to the largest
+  EXPECT_EQ(wide.Top, 2000000);
+  EXPECT_EQ(wide.Height, 2147483647 - 2000000);
+  EXPECT_EQ(wide.Font.Height, -2147483647 - 1);
+}
+
 TEST(ScaleControls, ByThirteenTwelfths) {
   Strip strip;
   strip.root.ScaleControls(13, 12);
@@ -98,6 +116,26 @@ TEST(ScaleControls, ByThirteenTwelfths) {
   EXPECT_EQ(strip.display->BoundsRect(), (TRect{0, 0, 150, 21}));
   EXPECT_EQ(strip.key->BoundsRect(), (TRect{1, 1, 52, 20}));
   EXPECT_EQ(strip.display->Font.Height, -13);
+}
+
+TEST(TForm, HasAMaximiseButtonOnlyWhenAskedAndSizeable) {
+  const struct {
+    TFormBorderStyle style;
+    unsigned icons;
+    bool maximise;
+  } cases[] = {
+      {TFormBorderStyle::bsSizeable, biSystemMenu | biMinimize | biMaximize, true},
+      {TFormBorderStyle::bsSizeable, biSystemMenu | biMinimize, false},
+      {TFormBorderStyle::bsSingle, biSystemMenu | biMinimize | biMaximize, false},  // the strip
+      {TFormBorderStyle::bsSingle, biSystemMenu, false},
+  };
+  for (const auto& c : cases) {
+    TForm form("TTestForm", {});
+    form.BorderStyle = c.style;
+    form.BorderIcons = c.icons;
+    EXPECT_EQ(form.HasMaximizeButton(), c.maximise)
+        << "style " << static_cast<int>(c.style) << ", icons " << c.icons;
+  }
 }
 
 }  // namespace

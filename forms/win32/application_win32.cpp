@@ -15,7 +15,6 @@
 #include "forms/win32/wide.h"
 #include "forms/win32/window_failure.h"
 #include "forms/win32/x87.h"
-// After the forms headers: wingdi.h defines the charset names as macros.
 #include <windows.h>
 
 namespace forms {
@@ -29,6 +28,7 @@ constexpr wchar_t kClassName[] = L"TApplication";
 constexpr UINT kActivateMainForm = WM_APP + 1;
 
 HWND applicationWindow = nullptr;
+const MSG* dispatched = nullptr;  // by Run's loop
 
 // The module's full path, whatever its length.
 std::wstring ModulePath() {
@@ -142,6 +142,8 @@ void MinimizeApplication() {
   ShowWindow(applicationWindow, SW_MINIMIZE);
 }
 
+const MSG* DispatchedMessage() { return dispatched; }
+
 }  // namespace win32
 
 struct TApplication::Native {
@@ -199,7 +201,9 @@ void TApplication::Run() {
   MSG message;
   while (GetMessageW(&message, nullptr, 0, 0) > 0) {
     TranslateMessage(&message);
+    dispatched = &message;
     DispatchMessageW(&message);
+    dispatched = nullptr;
   }
 }
 

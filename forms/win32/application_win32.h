@@ -14,4 +14,8 @@ HWND ApplicationWindow();
 // Hides the main window and minimises the application to its button.
 void MinimizeApplication();
 
+// The queued message that the application's loop is dispatching, or null. A
+// message sent (SendMessage) rather than queued never is one.
+const MSG* DispatchedMessage();
+
 }  // namespace forms::win32

@@ -1,8 +1,7 @@
 #include "forms/win32/decimal_separator_win32.h"
 
 #include "forms/win32/wide.h"
-#include "tempo/tempo_text.h"
-// After the forms headers: wingdi.h defines the charset names as macros.
+#include "tempo/decimal_separator.h"
 #include <windows.h>
 
 namespace forms::win32 {

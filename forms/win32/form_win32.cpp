@@ -8,7 +8,6 @@
 #include "forms/win32/native_window.h"
 #include "forms/win32/wide.h"
 #include "forms/win32/window_failure.h"
-// After the forms headers: wingdi.h defines the charset names as macros.
 #include <windows.h>
 
 namespace forms {
@@ -23,16 +22,21 @@ TShiftState ShiftState() {
   return shift;
 }
 
-TForm& FormOf(HWND window) {
-  return static_cast<TForm&>(
-      reinterpret_cast<native::Window*>(GetWindowLongPtrW(window, GWLP_USERDATA))->Control());
+// When the key went down: the queued message's time, on the tick count's
+// clock. A key-down sent with SendMessage was never queued and has none;
+// GetMessageTime() would tell of some earlier message.
+std::uint32_t Stamp(HWND window, UINT message, WPARAM key) {
+  const MSG* queued = win32::DispatchedMessage();
+  const bool own = queued && queued->hwnd == window && queued->message == message &&
+                   queued->wParam == key && !InSendMessage();
+  return own ? static_cast<std::uint32_t>(queued->time) : 0;
 }
 
-LRESULT OnKeyDown(HWND window, UINT message, WPARAM key, LPARAM flags) {
+LRESULT OnKeyDown(TForm& form, HWND window, UINT message, WPARAM key, LPARAM flags) {
   // Every key-down, auto-repeats too, whatever the modifiers; the key then
   // goes on as it would have (Alt+Space opens the system menu), unless an
   // error escaped the handler.
-  if (!FormOf(window).KeyDown(static_cast<std::uint16_t>(key), ShiftState())) return 0;
+  if (!form.KeyDown(static_cast<std::uint16_t>(key), ShiftState(), Stamp(window, message, key))) return 0;
   return DefWindowProcW(window, message, key, flags);
 }
 
@@ -47,31 +51,32 @@ LRESULT OnSysCommand(HWND window, WPARAM command, LPARAM position) {
   return DefWindowProcW(window, WM_SYSCOMMAND, command, position);
 }
 
-LRESULT OnEraseBackground(HWND window, HDC dc) {
+LRESULT OnEraseBackground(const TForm& form, HWND window, HDC dc) {
   RECT client;
   GetClientRect(window, &client);
-  const HBRUSH brush = CreateSolidBrush(win32::ToColorRef(FormOf(window).Color));
+  const HBRUSH brush = CreateSolidBrush(win32::ToColorRef(form.Color));
   FillRect(dc, &client, brush);
   DeleteObject(brush);
   return 1;
 }
 
 LRESULT CALLBACK FormProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  if (!native::Attached(window, message, lParam)) return DefWindowProcW(window, message, wParam, lParam);
+  native::Window* attached = native::Attached(window, message, lParam);
+  if (!attached) return DefWindowProcW(window, message, wParam, lParam);
+  TForm& form = static_cast<TForm&>(attached->Control());
   switch (message) {
     case WM_KEYDOWN:
     case WM_SYSKEYDOWN:
-      return OnKeyDown(window, message, wParam, lParam);
+      return OnKeyDown(form, window, message, wParam, lParam);
     case WM_SYSCOMMAND:
       return OnSysCommand(window, wParam, lParam);
     case WM_ERASEBKGND:
-      return OnEraseBackground(window, reinterpret_cast<HDC>(wParam));
+      return OnEraseBackground(form, window, reinterpret_cast<HDC>(wParam));
     case WM_DESTROY:
-      if (Application && Application->MainForm() == &FormOf(window)) PostQuitMessage(0);
+      if (Application && Application->MainForm() == &form) PostQuitMessage(0);
       return 0;
     case WM_NCDESTROY:
-      reinterpret_cast<native::Window*>(GetWindowLongPtrW(window, GWLP_USERDATA))->handle = nullptr;
-      SetWindowLongPtrW(window, GWLP_USERDATA, 0);
+      native::Detach(*attached);
       return DefWindowProcW(window, message, wParam, lParam);
   }
   return DefWindowProcW(window, message, wParam, lParam);
@@ -81,10 +86,8 @@ DWORD StyleOf(const TForm& form) {
   DWORD style = WS_OVERLAPPED | WS_CAPTION | WS_CLIPCHILDREN;
   if (form.BorderIcons & biSystemMenu) style |= WS_SYSMENU;
   if (form.BorderIcons & biMinimize) style |= WS_MINIMIZEBOX;
-  if (form.BorderStyle == TFormBorderStyle::bsSizeable) {
-    style |= WS_THICKFRAME;
-    if (form.BorderIcons & biMaximize) style |= WS_MAXIMIZEBOX;
-  }
+  if (form.BorderStyle == TFormBorderStyle::bsSizeable) style |= WS_THICKFRAME;
+  if (form.HasMaximizeButton()) style |= WS_MAXIMIZEBOX;
   return style;
 }
 
@@ -127,8 +130,7 @@ void TForm::CreateWindowHandle() {
                        outer.right - outer.left, outer.bottom - outer.top,
                        win32::ApplicationWindow(), nullptr, instance, window_))
     win32::FailWindow("the main window");
-  for (const auto& child : Controls())
-    if (auto* panel = dynamic_cast<TPanel*>(child.get())) panel->CreateWindowHandle();
+  CreateChildWindows(*this);
 }
 
 void TForm::Show() {

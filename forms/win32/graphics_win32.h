@@ -2,7 +2,6 @@
 #pragma once
 
 #include "forms/graphics.h"
-// After the forms headers: wingdi.h defines the charset names as macros.
 #include <windows.h>
 
 namespace forms::win32 {

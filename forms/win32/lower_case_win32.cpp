@@ -1,6 +1,5 @@
 
 #include "forms/lower_case.h"
-// After the forms headers: wingdi.h defines the charset names as macros.
 #include <windows.h>
 
 namespace forms {

@@ -3,7 +3,6 @@
 
 #include "forms/click_tracker.h"
 #include "forms/control.h"
-// After the forms headers: wingdi.h defines the charset names as macros.
 #include <windows.h>
 
 namespace forms::native {
@@ -33,6 +32,13 @@ inline Window* Attached(HWND handle, UINT message, LPARAM lParam) {
     SetWindowLongPtrW(handle, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(window));
   }
   return reinterpret_cast<Window*>(GetWindowLongPtrW(handle, GWLP_USERDATA));
+}
+
+// At WM_NCDESTROY, the window's last message: the Window forgets its handle
+// and the handle its Window, so that nothing after it reaches the control.
+inline void Detach(Window& window) {
+  SetWindowLongPtrW(window.handle, GWLP_USERDATA, 0);
+  window.handle = nullptr;
 }
 
 // Registers a class of this program's windows; registering one again fails

@@ -1,14 +1,16 @@
 // TPanel realised as a child window painted with GDI; its caption is its
-// window text, which screen readers and Windows tools read.
+// window text, which screen readers and Windows tools read, and a panel
+// whose caption changes is a live region, so screen readers speak each new
+// caption.
 
 #include "forms/application.h"
 #include "forms/panel.h"
 #include "forms/panel_paint.h"
 #include "forms/win32/graphics_win32.h"
+#include "forms/win32/live_region.h"
 #include "forms/win32/native_window.h"
 #include "forms/win32/wide.h"
 #include "forms/win32/window_failure.h"
-// After the forms headers: wingdi.h defines the charset names as macros.
 #include <windows.h>
 
 namespace forms {
@@ -16,12 +18,6 @@ namespace forms {
 namespace {
 
 constexpr wchar_t kClassName[] = L"TPanel";
-
-native::Window& NativeOf(HWND window) {
-  return *reinterpret_cast<native::Window*>(GetWindowLongPtrW(window, GWLP_USERDATA));
-}
-
-TPanel& PanelOf(HWND window) { return static_cast<TPanel&>(NativeOf(window).Control()); }
 
 COLORREF PlanColour(PaintColor color, const TPanel& panel) {
   switch (color) {
@@ -32,9 +28,8 @@ COLORREF PlanColour(PaintColor color, const TPanel& panel) {
   return win32::ToColorRef(panel.Color);
 }
 
-LRESULT OnPaint(HWND window) {
-  const native::Window& native = NativeOf(window);
-  const TPanel& panel = PanelOf(window);
+LRESULT OnPaint(const native::Window& native, HWND window) {
+  const TPanel& panel = static_cast<const TPanel&>(native.Control());
   PAINTSTRUCT paint;
   const HDC dc = BeginPaint(window, &paint);
   RECT client;
@@ -71,41 +66,44 @@ bool Inside(HWND window, LPARAM position) {
   return PtInRect(&client, point) != FALSE;
 }
 
-LRESULT OnButtonUp(HWND window, LPARAM position) {
+LRESULT OnButtonUp(native::Window& native, HWND window, LPARAM position) {
   // Decided before the capture goes, which would cancel the press.
-  const bool click = NativeOf(window).clicks.Release(MouseButton::Left, Inside(window, position));
+  const bool click = native.clicks.Release(MouseButton::Left, Inside(window, position));
   ReleaseCapture();
-  if (click) PanelOf(window).Click();
+  if (click) static_cast<TPanel&>(native.Control()).Click();
   return 0;
 }
 
 LRESULT CALLBACK PanelProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  if (!native::Attached(window, message, lParam)) return DefWindowProcW(window, message, wParam, lParam);
+  native::Window* attached = native::Attached(window, message, lParam);
+  if (!attached) return DefWindowProcW(window, message, wParam, lParam);
   switch (message) {
     case WM_ERASEBKGND:
       return 1;  // the paint covers every pixel
     case WM_PAINT:
-      return OnPaint(window);
+      return OnPaint(*attached, window);
     case WM_LBUTTONDOWN:
-      NativeOf(window).clicks.Press(MouseButton::Left);
+      attached->clicks.Press(MouseButton::Left);
       SetCapture(window);  // the release comes here even outside
       return 0;
     case WM_LBUTTONDBLCLK:
       // The second press of a double click is not a click, nor its release.
-      NativeOf(window).clicks.DoublePress();
+      attached->clicks.DoublePress();
       return 0;
     case WM_LBUTTONUP:
-      return OnButtonUp(window, lParam);
+      return OnButtonUp(*attached, window, lParam);
     case WM_CAPTURECHANGED:
-      NativeOf(window).clicks.Cancel();
+      attached->clicks.Cancel();
       return 0;
     case WM_CANCELMODE:
-      NativeOf(window).clicks.Cancel();
+      attached->clicks.Cancel();
       if (GetCapture() == window) ReleaseCapture();
       return 0;
+    case WM_DESTROY:
+      win32::ForgetLiveRegion(window);
+      return DefWindowProcW(window, message, wParam, lParam);
     case WM_NCDESTROY:
-      NativeOf(window).handle = nullptr;
-      SetWindowLongPtrW(window, GWLP_USERDATA, 0);
+      native::Detach(*attached);
       return DefWindowProcW(window, message, wParam, lParam);
   }
   return DefWindowProcW(window, message, wParam, lParam);
@@ -132,14 +130,14 @@ void TPanel::CreateWindowHandle() {
                        WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN, Left, Top, Width,
                        Height, parent, nullptr, instance, window_))
     win32::FailWindow("a panel");
-  for (const auto& child : Controls())
-    if (auto* panel = dynamic_cast<TPanel*>(child.get())) panel->CreateWindowHandle();
+  CreateChildWindows(*this);
 }
 
 void TPanel::Invalidate() {
   if (!window_ || !window_->handle) return;
   // The window text is what screen readers and Windows tools read.
   SetWindowTextW(window_->handle, win32::Wide(caption_).c_str());
+  win32::TextChanged(window_->handle);
   InvalidateRect(window_->handle, nullptr, FALSE);
 }
 

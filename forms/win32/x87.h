@@ -5,10 +5,14 @@
 
 namespace forms::win32 {
 
-// Extended precision (64-bit significand), round to nearest even; invalid
-// operation, division by zero and overflow raise, denormal operands,
-// underflow and inexact results pass. The tempo code checks its divisions
-// first, so an unmasked zero-divide never reaches the processor.
+// The program's floating-point convention: extended precision (64-bit
+// significand), round to nearest even; invalid operation, division by zero
+// and overflow raise, denormal operands, underflow and inexact results pass.
+// The tempo does not depend on it: it is computed in software
+// (tempo/extended.h), which finds its own divisions by zero. The word holds
+// the convention for whatever x87 arithmetic does run in the process: the
+// run-time's long double code (its printf, ldexpl) and a DLL's. Double and
+// float run in SSE, which this word does not govern.
 inline constexpr std::uint16_t kControlWord = 0x1332;
 // Bit 6 is reserved and reads back as one.
 inline constexpr std::uint16_t kReservedBits = 0x0040;

@@ -6,7 +6,9 @@
 #include <cstdint>
 #include <cstring>
 #include <limits>
+#include <sstream>
 #include <stdexcept>
+#include <string>
 
 #include "tempo/floating_point_error.h"
 
@@ -20,10 +22,24 @@ Extended Parts(bool negative, std::uint64_t significand, int exponent) {
   return Extended::FromParts(negative, significand, exponent);
 }
 
-void ExpectParts(const Extended& x, bool negative, std::uint64_t significand, int exponent) {
-  EXPECT_EQ(x.negative(), negative);
-  EXPECT_EQ(x.significand(), significand);
-  EXPECT_EQ(x.exponent(), exponent);
+// Sign, significand and exponent, written as FromParts takes them.
+std::string PartsText(bool negative, std::uint64_t significand, int exponent) {
+  std::ostringstream text;
+  text << (negative ? "-" : "+") << "0x" << std::hex << std::uppercase << significand << std::dec
+       << " * 2^" << exponent;
+  return text.str();
+}
+
+// One check of all three parts, so that a failure points at the caller's
+// line and shows the whole value beside the one expected.
+testing::AssertionResult HasParts(const Extended& x, bool negative, std::uint64_t significand,
+                                  int exponent) {
+  if (x.negative() == negative && x.significand() == significand && x.exponent() == exponent) {
+    return testing::AssertionSuccess();
+  }
+  return testing::AssertionFailure()
+         << "is " << PartsText(x.negative(), x.significand(), x.exponent()) << ", not "
+         << PartsText(negative, significand, exponent);
 }
 
 const Extended kLargest = Parts(false, kAllOnes, kMaxExponent);
@@ -31,14 +47,17 @@ const Extended kSmallestNormal = Parts(false, kTop, kMinExponent);
 const Extended kSmallestSubnormal = Parts(false, 1, kMinExponent);
 
 TEST(ExtendedFromInt32, IsExactAndNormalised) {
-  ExpectParts(Extended::FromInt32(1), false, kTop, -63);
-  ExpectParts(Extended::FromInt32(-60), true, 0xF000000000000000, -58);
-  ExpectParts(Extended::FromInt32(std::numeric_limits<std::int32_t>::max()), false,
-              0xFFFFFFFE00000000, -33);
-  ExpectParts(Extended::FromInt32(std::numeric_limits<std::int32_t>::min()), true, kTop, -32);
+  EXPECT_TRUE(HasParts(Extended::FromInt32(1), false, kTop, -63));
+  EXPECT_TRUE(HasParts(Extended::FromInt32(-60), true, 0xF000000000000000, -58));
+  EXPECT_TRUE(HasParts(Extended::FromInt32(std::numeric_limits<std::int32_t>::max()), false,
+                       0xFFFFFFFE00000000, -33));
+  EXPECT_TRUE(
+      HasParts(Extended::FromInt32(std::numeric_limits<std::int32_t>::min()), true, kTop, -32));
 }
 
-TEST(ExtendedFromInt32, ZeroIsPositive) { ExpectParts(Extended::FromInt32(0), false, 0, 0); }
+TEST(ExtendedFromInt32, ZeroIsPositive) {
+  EXPECT_TRUE(HasParts(Extended::FromInt32(0), false, 0, 0));
+}
 
 TEST(ExtendedFromParts, NormalisesWithoutChangingTheValue) {
   EXPECT_EQ(Parts(false, 1921, -4), Parts(false, 1921ull << 53, -57));
@@ -48,12 +67,16 @@ TEST(ExtendedFromParts, NormalisesWithoutChangingTheValue) {
 
 TEST(ExtendedDivision, RoundsToNearest) {
   // 1/10 = 0.000110011..., rounded up in the last place
-  ExpectParts(Extended::FromInt32(1) / Extended::FromInt32(10), false, 0xCCCCCCCCCCCCCCCD, -67);
+  EXPECT_TRUE(
+      HasParts(Extended::FromInt32(1) / Extended::FromInt32(10), false, 0xCCCCCCCCCCCCCCCD, -67));
   // 1/7 = 0.001001001..., rounded down
-  ExpectParts(Extended::FromInt32(1) / Extended::FromInt32(7), false, 0x9249249249249249, -66);
+  EXPECT_TRUE(
+      HasParts(Extended::FromInt32(1) / Extended::FromInt32(7), false, 0x9249249249249249, -66));
   // the dividend's significand above the divisor's, and below it
-  ExpectParts(Extended::FromInt32(2) / Extended::FromInt32(3), false, 0xAAAAAAAAAAAAAAAB, -64);
-  ExpectParts(Extended::FromInt32(-1) / Extended::FromInt32(3), true, 0xAAAAAAAAAAAAAAAB, -65);
+  EXPECT_TRUE(
+      HasParts(Extended::FromInt32(2) / Extended::FromInt32(3), false, 0xAAAAAAAAAAAAAAAB, -64));
+  EXPECT_TRUE(
+      HasParts(Extended::FromInt32(-1) / Extended::FromInt32(3), true, 0xAAAAAAAAAAAAAAAB, -65));
   EXPECT_EQ(Extended::FromInt32(1100) / Extended::FromInt32(2), Extended::FromInt32(550));
 }
 
@@ -64,21 +87,21 @@ TEST(ExtendedDivision, ByZeroThrowsEZeroDivide) {
 }
 
 TEST(ExtendedDivision, ZeroQuotientHasTheSignOfTheOperands) {
-  ExpectParts(Extended() / Extended::FromInt32(-5), true, 0, 0);
-  ExpectParts(Parts(true, 0, 0) / Extended::FromInt32(-5), false, 0, 0);
+  EXPECT_TRUE(HasParts(Extended() / Extended::FromInt32(-5), true, 0, 0));
+  EXPECT_TRUE(HasParts(Parts(true, 0, 0) / Extended::FromInt32(-5), false, 0, 0));
 }
 
 TEST(ExtendedMultiplication, TiesGoToEven) {
   const Extended a = Parts(false, 0x8000000080000000, -63);
   // exactly halfway between ...0100000000 and ...0100000001: stays even
-  ExpectParts(a * a, false, 0x8000000100000000, -63);
+  EXPECT_TRUE(HasParts(a * a, false, 0x8000000100000000, -63));
   // halfway between ...0200000001 and ...0200000002: goes up to even
-  ExpectParts(a * Parts(false, 0x8000000180000000, -63), false, 0x8000000200000002, -63);
+  EXPECT_TRUE(HasParts(a * Parts(false, 0x8000000180000000, -63), false, 0x8000000200000002, -63));
 }
 
 TEST(ExtendedMultiplication, SignsAndZeros) {
   EXPECT_EQ(Extended::FromInt32(-3) * Extended::FromInt32(-7), Extended::FromInt32(21));
-  ExpectParts(Extended::FromInt32(-3) * Extended(), true, 0, 0);
+  EXPECT_TRUE(HasParts(Extended::FromInt32(-3) * Extended(), true, 0, 0));
 }
 
 TEST(ExtendedOverflow, ThrowsEOverflowInsteadOfInfinity) {
@@ -98,7 +121,7 @@ TEST(ExtendedOverflow, TheLargestValueItselfIsFine) {
 
 TEST(ExtendedUnderflow, SubnormalResultsAreRoundedAtTheirOwnPrecision) {
   // exact: half the smallest normal value
-  ExpectParts(kSmallestNormal / Extended::FromInt32(2), false, kTop, kMinExponent - 1);
+  EXPECT_TRUE(HasParts(kSmallestNormal / Extended::FromInt32(2), false, kTop, kMinExponent - 1));
   // 1.5 units of the smallest subnormal: a tie, to the even 2 units
   EXPECT_EQ(Parts(false, 3, kMinExponent - 1), Parts(false, 1, kMinExponent + 1));
   // 2.5 units: a tie, to the even 2 units
@@ -106,14 +129,14 @@ TEST(ExtendedUnderflow, SubnormalResultsAreRoundedAtTheirOwnPrecision) {
   // 0.75 units: up to one unit
   EXPECT_EQ(kSmallestSubnormal * Parts(false, 3, -2), kSmallestSubnormal);
   // a 64-bit significand squeezed to 63 bits rounds up to the smallest normal
-  ExpectParts(Parts(false, kAllOnes, kMinExponent - 1), false, kTop, kMinExponent);
+  EXPECT_TRUE(HasParts(Parts(false, kAllOnes, kMinExponent - 1), false, kTop, kMinExponent));
 }
 
 TEST(ExtendedUnderflow, BelowHalfTheSmallestSubnormalIsASignedZero) {
   // exactly half: a tie, to the even zero
-  ExpectParts(kSmallestSubnormal / Extended::FromInt32(2), false, 0, 0);
-  ExpectParts(kSmallestSubnormal / Extended::FromInt32(-3), true, 0, 0);
-  ExpectParts(kSmallestNormal * kSmallestNormal, false, 0, 0);
+  EXPECT_TRUE(HasParts(kSmallestSubnormal / Extended::FromInt32(2), false, 0, 0));
+  EXPECT_TRUE(HasParts(kSmallestSubnormal / Extended::FromInt32(-3), true, 0, 0));
+  EXPECT_TRUE(HasParts(kSmallestNormal * kSmallestNormal, false, 0, 0));
   // just above half: one unit
   EXPECT_EQ(kSmallestSubnormal * Parts(false, kTop + 1, -64), kSmallestSubnormal);
 }
@@ -127,9 +150,10 @@ TEST(ExtendedLongDouble, ConvertsExactlyBothWays) {
     const long double back = Extended::FromLongDouble(v).ToLongDouble();
     EXPECT_EQ(std::memcmp(&back, &v, 10), 0) << v;
   }
-  ExpectParts(Extended::FromLongDouble(Limits::max()), false, kAllOnes, kMaxExponent);
-  ExpectParts(Extended::FromLongDouble(Limits::denorm_min()), false, kTop, kMinExponent - 63);
-  ExpectParts(Extended::FromLongDouble(-0.0L), true, 0, 0);
+  EXPECT_TRUE(HasParts(Extended::FromLongDouble(Limits::max()), false, kAllOnes, kMaxExponent));
+  EXPECT_TRUE(
+      HasParts(Extended::FromLongDouble(Limits::denorm_min()), false, kTop, kMinExponent - 63));
+  EXPECT_TRUE(HasParts(Extended::FromLongDouble(-0.0L), true, 0, 0));
 }
 
 TEST(ExtendedLongDouble, AnotherFormatIsTakenAtItsValue) {
@@ -137,11 +161,11 @@ TEST(ExtendedLongDouble, AnotherFormatIsTakenAtItsValue) {
   // 0.1 as a binary64 or binary128 number, to the nearest 64-bit significand
   const Extended tenth = Extended::FromLongDouble(0.1L);
   if (std::numeric_limits<long double>::digits == 53) {
-    ExpectParts(tenth, false, 0xCCCCCCCCCCCCD000, -67);
-    ExpectParts(Extended::FromLongDouble(std::numeric_limits<long double>::denorm_min()), false, kTop,
-                -1074 - 63);
+    EXPECT_TRUE(HasParts(tenth, false, 0xCCCCCCCCCCCCD000, -67));
+    EXPECT_TRUE(HasParts(Extended::FromLongDouble(std::numeric_limits<long double>::denorm_min()),
+                         false, kTop, -1074 - 63));
   } else {
-    ExpectParts(tenth, false, 0xCCCCCCCCCCCCCCCD, -67);
+    EXPECT_TRUE(HasParts(tenth, false, 0xCCCCCCCCCCCCCCCD, -67));
     // the largest quadruple rounds up to 2^16384, past the largest extended value
     EXPECT_THROW(Extended::FromLongDouble(std::numeric_limits<long double>::max()), EOverflow);
   }

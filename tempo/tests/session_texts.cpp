@@ -13,7 +13,7 @@
 
 #include "tap_sessions.h"
 #include "tempo/beat_tempo.h"
-#include "tempo/tempo_text.h"
+#include "tempo/decimal_separator.h"
 
 namespace {
 

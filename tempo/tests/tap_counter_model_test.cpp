@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <random>
 
-#include "tempo/tempo_text.h"
+#include "tempo/decimal_separator.h"
 #include "exact_model.h"
 #include "tap_sessions.h"
 

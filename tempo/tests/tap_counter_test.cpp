@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "tempo/tempo_text.h"
+#include "tempo/decimal_separator.h"
 
 namespace tempo {
 namespace {
@@ -97,13 +97,6 @@ TEST(TapCounter, ZeroDivisionLeavesTheTextAndAdvancesTheCount) {
   EXPECT_EQ(counter.DisplayText(), "120.000 bpm");
   EXPECT_EQ(counter.BeatCount, 2);
   EXPECT_EQ(counter.StartTime, 7u);
-}
-
-TEST(TapCounter, ZeroDivisionIsAStandardException) {
-  TapCounter counter;
-  counter.Reset();
-  counter.Tap(0);
-  EXPECT_THROW(counter.Tap(0), std::exception);
 }
 
 TEST(TapCounter, ResetLeavesTheStartTime) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "tempo/decimal_separator.h"
 #include "exact_model.h"
 #include "random_values.h"
 

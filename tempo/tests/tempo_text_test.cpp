@@ -9,6 +9,8 @@
 #include <ostream>
 #include <string>
 
+#include "tempo/decimal_separator.h"
+
 namespace tempo {
 namespace {
 

@@ -13,6 +13,7 @@ import unittest
 
 import desktop
 import expected
+import waiting
 
 CAPTION = "ZOQ's BPM Counter"
 START_TEXT = "Push space key to Start!"
@@ -22,7 +23,7 @@ TEMPO_TEXT = re.compile(r"^-?\d+\.\d{3} bpm$")
 
 # How far the program's reading of the tick may lie from the moment the test
 # sent the key: delivery through the X server and the program's event loop.
-KEY_LATENCY = 0.050 * (1 + (desktop.SLOW - 1) / 3)   # 100 ms in the sanitizer build
+KEY_LATENCY = 0.050 * (1 + (waiting.SLOW - 1) / 3)   # 100 ms in the sanitizer build
 
 _binary = None
 
@@ -133,10 +134,30 @@ class DesktopCase(unittest.TestCase):
                        for x in range(inner.left, inner.right))
             return image if lime and image.rgb(*key) != (0, 0, 0) else None
 
-        image = desktop.wait_for(painted, 5, "the strip to be painted")
+        image = waiting.wait_for(painted, 5, "the strip to be painted")
         self.assertEqual((image.width, image.height), self.layout.client,
                          "the client area has not the size the scaling rule gives")
         return image
+
+    def check_what_screen_readers_see(self, program):
+        """The window is a frame named by its caption; the display a status
+        bar reading the start text, with the focus for screen readers (they
+        speak what changes there); Reset a push button with a press action;
+        and nothing else has a name."""
+        d, atspi = self.desktop, self.desktop.atspi
+        window = d.main_frame(program)
+        self.assertEqual((window.getRoleName(), window.name), ("frame", CAPTION))
+        named = [(n.getRoleName(), n.name) for n in d.accessibles(window) if n.name]
+        self.assertEqual(sorted(named), sorted([("frame", CAPTION), ("status bar", START_TEXT),
+                                                ("push button", "Reset")]))
+        bar, = d.accessibles(window, atspi.ROLE_STATUS_BAR)
+        states = bar.getState()
+        self.assertTrue(states.contains(atspi.STATE_FOCUSABLE), "the display is not focusable")
+        self.assertTrue(states.contains(atspi.STATE_FOCUSED), "the display has no focus")
+        button, = d.accessibles(window, atspi.ROLE_PUSH_BUTTON)
+        self.assertFalse(button.getState().contains(atspi.STATE_FOCUSABLE))
+        action = button.queryAction()
+        self.assertIn("press", [action.getName(i).lower() for i in range(action.nActions)])
 
     def reset_and_wait(self, program):
         self.click_reset(program)

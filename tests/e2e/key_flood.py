@@ -7,7 +7,8 @@ import time
 from Xlib import X
 from Xlib.ext import xtest
 
-import desktop
+import processes
+import waiting
 
 
 def burst(d, keys):
@@ -48,7 +49,7 @@ def desktop_ticks(d):
     pids = set()
     for proc in d.procs:
         pids.add(proc.pid)
-        pids.update(desktop.descendants(proc.pid))
+        pids.update(processes.descendants(proc.pid))
     return sum(cpu_ticks(pid) for pid in pids)
 
 
@@ -57,7 +58,7 @@ def wait_idle(d, quiet=0.3, timeout=20):
     every key sent has been delivered and handled. The program alone is not
     enough: with a screen reader's bus listening, Qt passes each key through
     the accessibility registry before the window sees it."""
-    quiet *= desktop.SLOW
+    quiet *= waiting.SLOW
     state = {"ticks": desktop_ticks(d), "since": time.monotonic()}
 
     def idle():
@@ -67,7 +68,7 @@ def wait_idle(d, quiet=0.3, timeout=20):
             state.update(ticks=ticks, since=now)
         return now - state["since"] >= quiet
 
-    desktop.wait_for(idle, timeout, "the desktop to take in the keys", interval=0.05)
+    waiting.wait_for(idle, timeout, "the desktop to take in the keys", interval=0.05)
 
 
 def boxes(d, program):
@@ -88,7 +89,7 @@ def settle(d, program, timeout=60):
     """Waits until the desktop has taken in every key, answering each error
     box with Return as a user would; fails the moment two boxes are open.
     Returns the display text it ends on."""
-    deadline = time.monotonic() + timeout * desktop.SLOW
+    deadline = time.monotonic() + timeout * waiting.SLOW
     while True:
         wait_idle(d, timeout=timeout)
         open_boxes = boxes(d, program)
@@ -101,7 +102,7 @@ def settle(d, program, timeout=60):
         box = open_boxes[0]
         d.activate(box)
         d.key("Return")
-        desktop.wait_for(lambda: not d.viewable(box), 5, "the box to close on Return")
+        waiting.wait_for(lambda: not d.viewable(box), 5, "the box to close on Return")
 
 
 def hold(d, program, name, seconds, sample_every=1.0):

@@ -16,7 +16,8 @@ import shutil
 import subprocess
 import tempfile
 
-import desktop
+import image
+import waiting
 
 NOBODY = 65534
 IPC_MAGIC = b"i3-ipc"
@@ -48,9 +49,9 @@ class Sway:
                "XDG_RUNTIME_DIR": self.runtime, "WLR_BACKENDS": "headless",
                "WLR_RENDERER": "pixman", "WLR_LIBINPUT_NO_DEVICES": "1"}
         self.proc = spawn(argv, env=env, name="sway")
-        self.socket = desktop.wait_for(self._wayland_socket, 10, "sway's Wayland socket")
-        self.ipc_path = desktop.wait_for(self._ipc_socket, 10, "sway's IPC socket")
-        desktop.wait_for(lambda: self.outputs(), 10, "sway's output")
+        self.socket = waiting.wait_for(self._wayland_socket, 10, "sway's Wayland socket")
+        self.ipc_path = waiting.wait_for(self._ipc_socket, 10, "sway's IPC socket")
+        waiting.wait_for(lambda: self.outputs(), 10, "sway's output")
 
     def remove(self):
         """Removes its directory, once sway has been stopped."""
@@ -72,7 +73,7 @@ class Sway:
 
     def _connect(self):
         conn = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
-        conn.settimeout(10 * desktop.SLOW)
+        conn.settimeout(10 * waiting.SLOW)
         conn.connect(self.ipc_path)
         return conn
 
@@ -134,7 +135,7 @@ class Sway:
         return conn
 
     def next_event(self, conn, timeout):
-        conn.settimeout(timeout * desktop.SLOW)
+        conn.settimeout(timeout * waiting.SLOW)
         return self._receive(conn)[1]
 
 
@@ -149,7 +150,7 @@ def screenshot(env, rect):
     x, y, width, height = rect
     ppm = subprocess.run(["grim", "-t", "ppm", "-g", f"{x},{y} {width}x{height}", "-"],
                          env=env, check=True, capture_output=True,
-                         timeout=10 * desktop.SLOW).stdout
+                         timeout=10 * waiting.SLOW).stdout
     match = re.match(rb"P6\s+(\d+)\s+(\d+)\s+255\s", ppm)
     if not match:
         raise RuntimeError(f"grim gave no binary PPM: {ppm[:20]!r}")
@@ -158,5 +159,5 @@ def screenshot(env, rect):
     # Image keeps pixels as X does, blue, green, red, unused.
     bgrx = bytearray(w * h * 4)
     bgrx[0::4], bgrx[1::4], bgrx[2::4] = rgb[2::3], rgb[1::3], rgb[0::3]
-    return desktop.Image(w, h, bytes(bgrx))
+    return image.Image(w, h, bytes(bgrx))
 

@@ -10,8 +10,10 @@ import shutil
 import subprocess
 import tempfile
 
-import desktop
 import e2e_case
+import processes
+import waiting
+import x_desktop
 from e2e_case import FIRST_TAP_TEXT, START_TEXT
 
 WINDOW = "window"
@@ -31,7 +33,7 @@ class Environment(e2e_case.DesktopCase):
         self.addCleanup(shutil.rmtree, folder, True)
         proc = self.desktop._spawn([path or e2e_case.binary()], env=merged,
                                    cwd=None if popen else folder, name="program", **popen)
-        program = desktop.Program(self.desktop, proc)
+        program = processes.Program(self.desktop, proc)
         self.addCleanup(self.desktop.stop, program)
         if expect == WINDOW:
             program.window = self.desktop.wait_window(program)
@@ -175,18 +177,18 @@ class ServerGoesAway(e2e_case.DesktopCase):
     def test_x_server_ends_while_it_runs(self):
         # A server of its own, so that the shared desktop stays up.
         spawn = self.desktop._spawn
-        xvfb, number, connection = desktop.start_xvfb(spawn, 640, 480, "-noreset")
+        xvfb, number, connection = x_desktop.start_xvfb(spawn, 640, 480, "-noreset")
         connection.close()
         env = self.desktop.env(DISPLAY=f":{number}")
         proc = spawn([e2e_case.binary()], env=env, name="program-lost-x")
-        program = desktop.Program(self.desktop, proc)
+        program = processes.Program(self.desktop, proc)
         self.addCleanup(self.desktop.stop, program)
         # Up and idle before the server goes: look for its window there.
         from Xlib import display as xdisplay
         x = xdisplay.Display(f":{number}")
-        desktop.wait_for(lambda: self._has_window(x, proc.pid), 15, "its window")
+        waiting.wait_for(lambda: self._has_window(x, proc.pid), 15, "its window")
         x.close()
-        desktop.stop_process(xvfb)
+        processes.stop_process(xvfb)
         status = program.returncode(timeout=10)
         self.assertIsNotNone(status, "still running after the X server went: it hangs")
         self.assertGreater(status, 0)

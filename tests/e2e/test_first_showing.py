@@ -6,11 +6,11 @@ import re
 import subprocess
 import time
 
-import desktop
 import e2e_case
-from e2e_case import CAPTION, START_TEXT
+import waiting
+from e2e_case import CAPTION
 
-REPO = os.path.dirname(os.path.dirname(desktop.HERE))
+REPO = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 
 P_MIN_SIZE, P_MAX_SIZE = 16, 32   # WM_NORMAL_HINTS flags
 
@@ -121,15 +121,7 @@ class FirstShowing(e2e_case.DesktopCase):
             self.assertIn(action, actions)
 
     def test_display_reads_the_start_text(self):
-        self.assertEqual(self.desktop.labels(self.program), [START_TEXT])
-        app = self.desktop.accessible_app(self.program)
-        buttons = self.desktop.accessibles(app, self.desktop.atspi.ROLE_PUSH_BUTTON)
-        self.assertEqual([b.name for b in buttons], ["Reset"])
-        action = buttons[0].queryAction()
-        self.assertIn("press", [action.getName(i).lower() for i in range(action.nActions)])
-        # A window, named by its caption, as screen readers announce windows.
-        window = self.desktop.main_frame(self.program)
-        self.assertEqual((window.getRoleName(), window.name), ("frame", CAPTION))
+        self.check_what_screen_readers_see(self.program)
 
     def test_display_shows_lime_letters_on_black(self):
         image = self.strip_image(self.program)
@@ -170,7 +162,7 @@ class FixedFrame(e2e_case.DesktopCase):
                 attempt()
                 # Nothing to wait for when nothing happens: give the window
                 # manager a moment to act before looking.
-                time.sleep(0.3 * desktop.SLOW)
+                time.sleep(0.3 * waiting.SLOW)
                 self.assertEqual(self.desktop.client_geometry(window), before)
                 state = self.desktop.atom_names(self.desktop.prop(window, "_NET_WM_STATE"))
                 self.assertFalse([s for s in state if "MAXIMIZED" in s], state)

@@ -4,9 +4,9 @@ status 0."""
 
 import time
 
-import desktop
 import e2e_case
 import key_flood
+import waiting
 import zero_divide
 from e2e_case import FIRST_TAP_TEXT, is_tempo
 
@@ -14,14 +14,14 @@ from e2e_case import FIRST_TAP_TEXT, is_tempo
 class FloodErrorBox(e2e_case.DesktopCase):
     def assert_no_box_opens(self, program):
         # A box would open at once: give it the time to.
-        time.sleep(0.3 * desktop.SLOW)
+        time.sleep(0.3 * waiting.SLOW)
         self.assertEqual(key_flood.boxes(self.desktop, program), [], "an error box opened")
 
     def close_box_with_return(self, program, box):
         d = self.desktop
         d.activate(box)
         d.key("Return")
-        desktop.wait_for(lambda: not d.viewable(box), 5, "the box to close on Return")
+        waiting.wait_for(lambda: not d.viewable(box), 5, "the box to close on Return")
         d.activate(program.window)
         key_flood.wait_idle(d)
 
@@ -61,7 +61,7 @@ class FloodErrorBox(e2e_case.DesktopCase):
         first, (box,) = zero_divide._double_tap_in_one_tick(self, program)
         # Off the strip, so that a click on Reset lands on the strip.
         d.move_window(box, 0, 0)
-        desktop.wait_for(lambda: d.client_geometry(box)[1] < self.screen[1] // 4, 5,
+        waiting.wait_for(lambda: d.client_geometry(box)[1] < self.screen[1] // 4, 5,
                          "the box to move away")
 
         # Keys that do not answer the box, both where the keyboard focus is

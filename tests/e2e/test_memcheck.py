@@ -11,12 +11,13 @@ import glob
 import os
 import tempfile
 
-import desktop
 import e2e_case
+import processes
 import zero_divide
 from e2e_case import FIRST_TAP_TEXT, START_TEXT
 
-SUPPRESSIONS = os.path.join(desktop.HERE, "..", "valgrind.supp")
+HERE = os.path.dirname(os.path.abspath(__file__))
+SUPPRESSIONS = os.path.join(HERE, "..", "valgrind.supp")
 ERRORS = 99
 
 
@@ -31,7 +32,7 @@ class Memcheck(e2e_case.DesktopCase):
              "--gen-suppressions=all", "--child-silent-after-fork=yes", f"--log-file={log}",
              e2e_case.binary()],
             name="memcheck")
-        program = desktop.Program(self.desktop, proc)
+        program = processes.Program(self.desktop, proc)
         self.addCleanup(self.desktop.stop, program)
         program.window = self.desktop.wait_window(program, timeout=60)
         self.desktop.wait_active(program.window)

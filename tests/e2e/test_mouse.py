@@ -4,8 +4,8 @@ released on the key change nothing."""
 
 import time
 
-import desktop
 import e2e_case
+import waiting
 from e2e_case import FIRST_TAP_TEXT, START_TEXT, is_tempo
 
 
@@ -63,7 +63,7 @@ class Mouse(e2e_case.DesktopCase):
         self.desktop.move_to(self.program.window, *r.centre())
         self.desktop.button(1, True)
         # Nothing to wait for when nothing changes: give it time to repaint.
-        time.sleep(0.2 * desktop.SLOW)
+        time.sleep(0.2 * waiting.SLOW)
         held = key_pixels()
         self.desktop.button(1, False)
         self.assertEqual(held, before, "the Reset key looks different while pressed")

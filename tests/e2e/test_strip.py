@@ -4,8 +4,8 @@ raised "Reset" key inside a one-pixel ring of button face."""
 
 import os
 
-import desktop
 import e2e_case
+import waiting
 
 
 def luminance(rgb):
@@ -48,7 +48,7 @@ class Strip(e2e_case.DesktopCase):
                        for x in range(inner.left, inner.right))
             return image if lime else None
 
-        cls.image = desktop.wait_for(painted, 5, "the display's letters to be painted")
+        cls.image = waiting.wait_for(painted, 5, "the display's letters to be painted")
         cls.save_screenshots()
 
     @classmethod

@@ -13,10 +13,10 @@ import signal
 import tempfile
 import time
 
-import desktop
 import e2e_case
 import expected
 import test_strip
+import waiting
 import wayland_desktop
 from e2e_case import CAPTION, FIRST_TAP_TEXT, START_TEXT, ZERO_DIVIDE_TEXT, is_tempo
 
@@ -49,11 +49,7 @@ class FirstShowing(WaylandCase):
         self.assertEqual(program.first_geometry[2:], self.layout.client)
         # A tiling compositor floats a window of fixed size.
         self.assertEqual(view["type"], "floating_con")
-        self.assertEqual(self.desktop.labels(program), [START_TEXT])
-        window = self.desktop.main_frame(program)
-        self.assertEqual((window.getRoleName(), window.name), ("frame", CAPTION))
-        self.assertEqual([b.name for b in self.desktop.accessibles(
-            window, self.desktop.atspi.ROLE_PUSH_BUTTON)], ["Reset"])
+        self.check_what_screen_readers_see(program)
 
 
     def test_the_compositor_is_told_a_fixed_size_and_no_place(self):
@@ -122,7 +118,7 @@ class Keys(WaylandCase):
         shown = self.display(program)
         for key in ("a", "5", "Return", "Escape", "Left", "F2"):
             self.desktop.key(key)
-        time.sleep(0.2 * desktop.SLOW)
+        time.sleep(0.2 * waiting.SLOW)
         self.assertEqual(self.display(program), shown, "a key other than Space changed the display")
         # Had any of them counted, the next tempo would show more intervals.
         self.tap_for_tempo(program, 5, first)
@@ -137,7 +133,7 @@ class Keys(WaylandCase):
         for button in (3, 2):   # right and middle buttons don't click
             with self.subTest(button=button):
                 self.desktop.click(program.window, x, y, button)
-                time.sleep(0.2 * desktop.SLOW)
+                time.sleep(0.2 * waiting.SLOW)
                 self.assertTrue(is_tempo(self.display(program)))
         self.click_reset(program)
         self.wait_display(program, START_TEXT)
@@ -159,17 +155,17 @@ class ErrorBox(WaylandCase):
                 text = d.display_text(program)
                 return ("tempo", text) if is_tempo(text) else None
 
-            kind, value = desktop.wait_for(outcome, 5, "a box or a tempo after two taps")
+            kind, value = waiting.wait_for(outcome, 5, "a box or a tempo after two taps")
             if kind == "box":
                 break
         else:
             self.fail("in 30 tries no two taps landed in one millisecond")
-        time.sleep(0.3 * desktop.SLOW)
+        time.sleep(0.3 * waiting.SLOW)
         boxes = [v for v in d.views_of(program) if v["id"] != program.window["id"]]
         self.assertEqual(len(boxes), 1, "not exactly one box")
         self.assertEqual(boxes[0]["name"], e2e_case.title())
         self.assertEqual(d.display_text(program), FIRST_TAP_TEXT, "the error changed the display")
-        dialogs = desktop.wait_for(lambda: d.dialogs(program), 5, "the box on the accessibility bus")
+        dialogs = waiting.wait_for(lambda: d.dialogs(program), 5, "the box on the accessibility bus")
         texts = [n.name for n in d.accessibles(dialogs[0], d.atspi.ROLE_LABEL) if n.name]
         self.assertIn(ZERO_DIVIDE_TEXT, texts)
         self.assertEqual([b.name for b in d.accessibles(dialogs[0], d.atspi.ROLE_PUSH_BUTTON)],
@@ -179,7 +175,7 @@ class ErrorBox(WaylandCase):
                   if (lambda r, g, b: r > 150 and g < 100 and b < 100)(*image.rgb(x, y)))
         self.assertGreater(red, 40, "no stop (critical) icon in the box")
         d.key("Return")   # OK, the box's default button
-        desktop.wait_for(lambda: len(d.views_of(program)) == 1, 5, "the box to close")
+        waiting.wait_for(lambda: len(d.views_of(program)) == 1, 5, "the box to close")
         time.sleep(0.1)
         self.tap_for_tempo(program, 2, sent)
 

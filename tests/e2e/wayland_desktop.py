@@ -12,7 +12,10 @@ import subprocess
 import time
 
 import desktop
+import processes
 import sway
+import waiting
+import x_desktop
 
 # Where the test build puts the pointer tool (tests/CMakeLists.txt).
 POINTER = os.environ.get("BPM_E2E_POINTER", "")
@@ -44,7 +47,7 @@ class WaylandDesktop(desktop.Desktop):
         # it, and the key a one-shot wtype sent is lost: one holds the seat
         # for the whole run, and each key is its own short wtype after it.
         self._spawn(["wtype", "-s", "3600000"], name="keyboard")
-        desktop.wait_for(lambda: any(i.get("type") == "keyboard" for i in self.sway.inputs()),
+        waiting.wait_for(lambda: any(i.get("type") == "keyboard" for i in self.sway.inputs()),
                          5, "the virtual keyboard on the seat")
         if not POINTER:
             raise RuntimeError("BPM_E2E_POINTER does not name the pointer tool")
@@ -62,7 +65,7 @@ class WaylandDesktop(desktop.Desktop):
             self.sway.remove()
 
     def _pointer_answer(self, what):
-        line = desktop._read_line(self._pointer.stdout.fileno(), 5, what)
+        line = processes.read_line(self._pointer.stdout.fileno(), 5, what)
         if line not in ("ok", "ready"):
             raise RuntimeError(f"the pointer tool says {line!r}")
 
@@ -73,7 +76,7 @@ class WaylandDesktop(desktop.Desktop):
 
     def start(self, binary, wait=True, env=None, name="program"):
         proc = self._spawn([binary], env=self.env(**(env or {})), name=name)
-        program = desktop.Program(self, proc)
+        program = processes.Program(self, proc)
         if wait:
             program.window = self.wait_view(program)
         return program
@@ -93,7 +96,7 @@ class WaylandDesktop(desktop.Desktop):
                        for y in range(image.height) for x in range(image.width))
             return views[0] if lime else None
 
-        view = desktop.wait_for(shown, timeout, "the program's window to be shown with its letters",
+        view = waiting.wait_for(shown, timeout, "the program's window to be shown with its letters",
                                 interval=0.02)
         program.first_geometry = sway.client_rect(view)
         return view
@@ -129,7 +132,7 @@ class WaylandDesktop(desktop.Desktop):
         argv += ["-k", name]
         for mod in reversed(modifiers):
             argv += ["-m", mod]
-        subprocess.run(argv, env=self.env(), check=True, timeout=10 * desktop.SLOW,
+        subprocess.run(argv, env=self.env(), check=True, timeout=10 * waiting.SLOW,
                        stdin=subprocess.DEVNULL)
 
     def keys(self, names):
@@ -137,7 +140,7 @@ class WaylandDesktop(desktop.Desktop):
         argv = ["wtype"]
         for name in names:
             argv += ["-k", name]
-        subprocess.run(argv, env=self.env(), check=True, timeout=10 * desktop.SLOW,
+        subprocess.run(argv, env=self.env(), check=True, timeout=10 * waiting.SLOW,
                        stdin=subprocess.DEVNULL)
 
     def move_pointer(self, x, y):
@@ -145,8 +148,8 @@ class WaylandDesktop(desktop.Desktop):
 
     def button(self, number, press, quick=False):
         since = time.monotonic() - self._last_click
-        if press and not quick and since < desktop.DOUBLE_CLICK_TIME:
-            time.sleep(desktop.DOUBLE_CLICK_TIME - since)
+        if press and not quick and since < x_desktop.DOUBLE_CLICK_TIME:
+            time.sleep(x_desktop.DOUBLE_CLICK_TIME - since)
         self._pointer_do(f"{'press' if press else 'release'} {number}")
         if not press:
             self._last_click = time.monotonic()

@@ -4,7 +4,7 @@ icon; the strip is blocked while it is open and works on after OK."""
 
 import time
 
-import desktop
+import waiting
 from e2e_case import FIRST_TAP_TEXT, START_TEXT, ZERO_DIVIDE_TEXT, is_tempo
 
 TRIES = 30
@@ -35,7 +35,7 @@ def _double_tap_in_one_tick(case, program, holding_reset=False):
             text = d.display_text(program)
             return ("tempo", text) if is_tempo(text) else None
 
-        kind, value = desktop.wait_for(outcome, 5, "a box or a tempo after two taps")
+        kind, value = waiting.wait_for(outcome, 5, "a box or a tempo after two taps")
         if kind == "box":
             return sent, value
         outcomes.append(value)
@@ -54,8 +54,8 @@ def _close_box(case, box, ok):
         inside = bx <= x and x + w <= bx + bw and by <= y and y + h <= by + bh
         return (x + w // 2, y + h // 2) if inside and w > 0 else None
 
-    d.click_on_screen(*desktop.wait_for(ok_on_the_box, 5, "the OK button inside the box"))
-    desktop.wait_for(lambda: not d.viewable(box), 5, "the box to close on OK")
+    d.click_on_screen(*waiting.wait_for(ok_on_the_box, 5, "the OK button inside the box"))
+    waiting.wait_for(lambda: not d.viewable(box), 5, "the box to close on OK")
 
 
 def check_press_is_cancelled(case, program):
@@ -76,7 +76,7 @@ def check_same_tick_box(case, program, title):
     d = case.desktop
     first, boxes = _double_tap_in_one_tick(case, program)
     # A second box would open right after the first: give it the time to.
-    time.sleep(0.3 * desktop.SLOW)
+    time.sleep(0.3 * waiting.SLOW)
     boxes = [w for w in d.windows_of(program) if w.id != program.window.id]
     case.assertEqual(len(boxes), 1, "not exactly one box")
     box = boxes[0]
@@ -86,7 +86,7 @@ def check_same_tick_box(case, program, title):
     case.assertIn("_NET_WM_WINDOW_TYPE_DIALOG", kinds)
     case.assertEqual(d.display_text(program), FIRST_TAP_TEXT, "the error changed the display")
 
-    dialogs = desktop.wait_for(lambda: d.dialogs(program), 5, "the box on the accessibility bus")
+    dialogs = waiting.wait_for(lambda: d.dialogs(program), 5, "the box on the accessibility bus")
     case.assertEqual(len(dialogs), 1, [x.name for x in dialogs])
     texts = [n.name for n in d.accessibles(dialogs[0], d.atspi.ROLE_LABEL) if n.name]
     case.assertIn(ZERO_DIVIDE_TEXT, texts)
@@ -101,10 +101,10 @@ def check_same_tick_box(case, program, title):
     # While the box is open the strip takes no click: move the box off the
     # strip and click "Reset".
     d.move_window(box, 0, 0)
-    desktop.wait_for(lambda: d.client_geometry(box)[1] < case.screen[1] // 4, 5,
+    waiting.wait_for(lambda: d.client_geometry(box)[1] < case.screen[1] // 4, 5,
                      "the box to move away")
     case.click_reset(program)
-    time.sleep(0.3 * desktop.SLOW)
+    time.sleep(0.3 * waiting.SLOW)
     case.assertEqual(d.display_text(program), FIRST_TAP_TEXT, "Reset worked behind the box")
     case.assertTrue(d.viewable(box), "a click on the strip closed the box")
 

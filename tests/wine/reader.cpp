@@ -4,7 +4,8 @@
 //   reader window NAME      the top-level window by caption (or "class:NAME"): style,
 //                           rects, owner (the task-bar window) and its text,
 //                           the thread's focus, capture and active windows;
-//                           then one line per child window (text, rect)
+//                           then one line per child window (text, rect;
+//                           a button's check state)
 //   reader box NAME         the message boxes (#32770) of the process that
 //                           owns that window: caption,
 //                           static texts, buttons, which system icon it
@@ -18,11 +19,22 @@
 //   reader fpu NAME         the x87 control word of the window's thread
 //   reader crash            dies of an access violation (a crash must end
 //                           a program, not wait in a crash dialog)
+//   reader events NAME SECONDS
+//                           listens, out of context, to the live-region
+//                           events of the process that owns that window:
+//                           a "ready" line once listening, then one line per
+//                           event (the window, its text and its accessible
+//                           name and role as the event's object gives them),
+//                           for SECONDS or until the window is gone
+//   reader live NAME        per child window: its UI Automation LiveSetting,
+//                           or why there is none, and its accessible name
 //
 // Exit status 0 when the window asked for was found, 1 when not, 2 on bad
 // usage. Rects are in screen coordinates: [left, top, right, bottom].
 #include <windows.h>
+#include <oleacc.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -183,6 +195,12 @@ BOOL CALLBACK PrintChild(HWND child, LPARAM) {
       "{\"kind\":\"child\"," + Common(child) + ",\"parent\":" + Handle(GetParent(child));
   if (ClassOf(child) == L"Static" && (GetWindowLongW(child, GWL_STYLE) & SS_TYPEMASK) == SS_ICON)
     line += ",\"icon\":\"" + SystemIcon(child) + "\"";
+  if (ClassOf(child) == L"Button") {
+    // Whether a check box is ticked, as BM_GETCHECK tells any program.
+    DWORD_PTR state = 0;
+    SendMessageTimeoutW(child, BM_GETCHECK, 0, 0, SMTO_ABORTIFHUNG, 2000, &state);
+    line += std::string(",\"checked\":") + Bool(state == BST_CHECKED);
+  }
   Print(line + "}");
   return TRUE;
 }
@@ -343,9 +361,166 @@ int ReadFpu(const std::wstring& name) {
   return 0;
 }
 
+// Not in mingw-w64's headers; Windows' documented values.
+constexpr DWORD kEventObjectLiveRegionChanged = 0x8019;
+constexpr LONG kLiveSettingPropertyId = 30135;  // UIA_LiveSettingPropertyId
+
+std::wstring TakeString(BSTR text) {
+  std::wstring out = text ? std::wstring(text, SysStringLen(text)) : std::wstring();
+  SysFreeString(text);
+  return out;
+}
+
+// The accessible name and role of an accessible object's child, as JSON
+// fields; null where the object gives none.
+std::string Accessible(IAccessible* accessible, VARIANT child) {
+  BSTR name = nullptr;
+  const bool named = SUCCEEDED(accessible->get_accName(child, &name)) && name;
+  VARIANT role{};
+  const bool hasRole = SUCCEEDED(accessible->get_accRole(child, &role)) && role.vt == VT_I4;
+  return ",\"name\":" + (named ? Quoted(TakeString(name)) : std::string("null")) +
+         ",\"role\":" + (hasRole ? std::to_string(role.lVal) : std::string("null"));
+}
+
+std::string AccessibleOfEvent(HWND window, LONG object, LONG child) {
+  IAccessible* accessible = nullptr;
+  VARIANT which{};
+  if (FAILED(AccessibleObjectFromEvent(window, static_cast<DWORD>(object),
+                                       static_cast<DWORD>(child), &accessible, &which)) ||
+      !accessible)
+    return ",\"name\":null,\"role\":null";
+  const std::string out = Accessible(accessible, which);
+  accessible->Release();
+  VariantClear(&which);
+  return out;
+}
+
+void CALLBACK OnLiveRegionChanged(HWINEVENTHOOK, DWORD event, HWND window, LONG object, LONG child,
+                                  DWORD, DWORD time) {
+  Print("{\"kind\":\"event\",\"event\":" + std::to_string(event) + ",\"hwnd\":" +
+        Handle(window) + ",\"object\":" + std::to_string(object) + ",\"child\":" +
+        std::to_string(child) + ",\"time\":" + std::to_string(time) + ",\"text\":" +
+        Quoted(Text(window)) + AccessibleOfEvent(window, object, child) + "}");
+  std::fflush(stdout);
+}
+
+int ListenToEvents(const std::wstring& name, int seconds) {
+  const HWND main = FindMain(name);
+  if (!main) return 1;
+  DWORD pid = 0;
+  GetWindowThreadProcessId(main, &pid);
+  CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+  // Out of context: the events come to this thread as messages, so it
+  // pumps them; the program is not touched.
+  const HWINEVENTHOOK hook =
+      SetWinEventHook(kEventObjectLiveRegionChanged, kEventObjectLiveRegionChanged, nullptr,
+                      OnLiveRegionChanged, pid, 0, WINEVENT_OUTOFCONTEXT);
+  if (!hook) return 1;
+  Print("{\"kind\":\"ready\",\"pid\":" + std::to_string(pid) + "}");
+  std::fflush(stdout);
+  const ULONGLONG end = GetTickCount64() + 1000ull * static_cast<ULONGLONG>(seconds);
+  while (IsWindow(main)) {
+    const ULONGLONG now = GetTickCount64();
+    if (now >= end) break;
+    const auto wait = static_cast<DWORD>(std::min<ULONGLONG>(end - now, 100));
+    MsgWaitForMultipleObjects(0, nullptr, FALSE, wait, QS_ALLINPUT);
+    MSG message;
+    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&message);
+  }
+  UnhookWinEvent(hook);
+  CoUninitialize();
+  return 0;
+}
+
+using UiaNodeFromHandleFunction = HRESULT(WINAPI*)(HWND, void**);
+using UiaGetPropertyValueFunction = HRESULT(WINAPI*)(void*, LONG, VARIANT*);
+using UiaNodeReleaseFunction = BOOL(WINAPI*)(void*);
+using UiaGetReservedNotSupportedValueFunction = HRESULT(WINAPI*)(IUnknown**);
+
+template <class Function>
+Function Entry(HMODULE module, const char* name) {
+  return reinterpret_cast<Function>(reinterpret_cast<void (*)()>(GetProcAddress(module, name)));
+}
+
+struct Uia {
+  UiaNodeFromHandleFunction nodeFromHandle = nullptr;
+  UiaGetPropertyValueFunction propertyValue = nullptr;
+  UiaNodeReleaseFunction release = nullptr;
+  IUnknown* notSupported = nullptr;
+};
+
+// What UI Automation says of a window's LiveSetting, as JSON fields.
+std::string LiveSetting(const Uia& uia, HWND window) {
+  if (!uia.nodeFromHandle || !uia.propertyValue || !uia.release)
+    return ",\"live_setting\":null,\"uia\":\"no UI Automation\"";
+  void* node = nullptr;
+  HRESULT result = uia.nodeFromHandle(window, &node);
+  if (FAILED(result) || !node)
+    return ",\"live_setting\":null,\"uia\":\"no node: " + std::to_string(result) + "\"";
+  VARIANT value{};
+  result = uia.propertyValue(node, kLiveSettingPropertyId, &value);
+  std::string out;
+  if (FAILED(result))
+    out = ",\"live_setting\":null,\"uia\":\"failed: " + std::to_string(result) + "\"";
+  else if (value.vt == VT_I4)
+    out = ",\"live_setting\":" + std::to_string(value.lVal) + ",\"uia\":\"value\"";
+  else if (value.vt == VT_UNKNOWN && value.punkVal == uia.notSupported)
+    out = ",\"live_setting\":null,\"uia\":\"not supported\"";
+  else
+    out = ",\"live_setting\":null,\"uia\":\"type " + std::to_string(value.vt) + "\"";
+  VariantClear(&value);
+  uia.release(node);
+  return out;
+}
+
+int ReadLive(const std::wstring& name) {
+  const HWND main = FindMain(name);
+  if (!main) return 1;
+  CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+  // Loaded here, not imported: mingw-w64 has no import library for it.
+  const HMODULE core = LoadLibraryW(L"uiautomationcore.dll");
+  Uia uia;
+  if (core) {
+    uia.nodeFromHandle = Entry<UiaNodeFromHandleFunction>(core, "UiaNodeFromHandle");
+    uia.propertyValue = Entry<UiaGetPropertyValueFunction>(core, "UiaGetPropertyValue");
+    uia.release = Entry<UiaNodeReleaseFunction>(core, "UiaNodeRelease");
+    const auto reserved = Entry<UiaGetReservedNotSupportedValueFunction>(
+        core, "UiaGetReservedNotSupportedValue");
+    if (reserved) reserved(&uia.notSupported);
+  }
+  std::vector<HWND> children;
+  EnumChildWindows(
+      main,
+      [](HWND child, LPARAM data) -> BOOL {
+        reinterpret_cast<std::vector<HWND>*>(data)->push_back(child);
+        return TRUE;
+      },
+      reinterpret_cast<LPARAM>(&children));
+  for (const HWND child : children) {
+    std::string line = "{\"kind\":\"live\",\"hwnd\":" + Handle(child) +
+                       ",\"text\":" + Quoted(Text(child)) + LiveSetting(uia, child);
+    IAccessible* accessible = nullptr;
+    const HRESULT hr = AccessibleObjectFromWindow(child, static_cast<DWORD>(OBJID_CLIENT),
+                                             IID_IAccessible,
+                                             reinterpret_cast<void**>(&accessible));
+    line += ",\"msaa_hr\":" + std::to_string(hr);
+    if (SUCCEEDED(hr) && accessible) {
+      VARIANT self{};
+      self.vt = VT_I4;
+      self.lVal = CHILDID_SELF;
+      line += Accessible(accessible, self);
+      accessible->Release();
+    }
+    Print(line + "}");
+  }
+  CoUninitialize();
+  return 0;
+}
+
 int Usage() {
   std::fputs("usage: reader window NAME | box NAME | font FACE HEIGHT CHARSET | system |\n"
-      "       taskbar NAME minimize|restore|close | fpu NAME | crash\n",
+      "       taskbar NAME minimize|restore|close | fpu NAME | crash |\n"
+      "       events NAME SECONDS | live NAME\n",
              stderr);
   return 2;
 }
@@ -366,6 +541,8 @@ int main() {
   else if (command == L"system" && count == 2) status = ReadSystem();
   else if (command == L"taskbar" && count == 4) status = TaskBar(args[2], args[3]);
   else if (command == L"fpu" && count == 3) status = ReadFpu(args[2]);
+  else if (command == L"events" && count == 4) status = ListenToEvents(args[2], _wtoi(args[3]));
+  else if (command == L"live" && count == 3) status = ReadLive(args[2]);
   else if (command == L"crash" && count == 2)
     RaiseException(EXCEPTION_ACCESS_VIOLATION, EXCEPTION_NONCONTINUABLE, 0, nullptr);
   else return Usage();

@@ -7,6 +7,7 @@ BPM_WINE_EXPECTED is that line."""
 import os
 
 import wine_case
+import waiting  # noqa: E402  (found through wine_case)
 from wine_case import CAPTION, title_for
 
 
@@ -24,7 +25,7 @@ class BrokenDescription(wine_case.WineCase):
             boxes, _ = self.desktop.read_boxes(self.window_name)
             return boxes if boxes and boxes[0]["visible"] else None
 
-        boxes = wine_case.desktop.wait_for(box, 30, "the message box")
+        boxes = waiting.wait_for(box, 30, "the message box")
         self.assertEqual(len(boxes), 1, f"more than one box: {boxes!r}")
         box = boxes[0]
         left, top, right, bottom = box["client"]

@@ -8,6 +8,7 @@ presses go to Wine in one X flush, and again until they land in one tick."""
 import os
 
 import wine_case
+import waiting  # noqa: E402  (found through wine_case)
 from wine_case import FIRST_TAP_TEXT, START_TEXT, ZERO_DIVIDE_TEXT, is_tempo, title_for
 
 TRIES = 30
@@ -38,7 +39,7 @@ class ErrorBox(wine_case.WineCase):
                 text = self.display()
                 return ("tempo", text) if is_tempo(text) else None
 
-            kind, value = wine_case.desktop.wait_for(outcome, 5, "a box or a tempo")
+            kind, value = waiting.wait_for(outcome, 5, "a box or a tempo")
             if kind == "box":
                 self.assertEqual(len(value), 1, f"more than one box: {value!r}")
                 return value[0]
@@ -52,7 +53,7 @@ class ErrorBox(wine_case.WineCase):
         ok = [c for c in box["children"] if c["class"].lower() == "button"][0]
         left, top, right, bottom = ok["rect"]
         self.desktop.click_on_screen((left + right) // 2, (top + bottom) // 2)
-        wine_case.desktop.wait_for(lambda: not self.desktop.read_boxes(self.window_name)[0],
+        waiting.wait_for(lambda: not self.desktop.read_boxes(self.window_name)[0],
                                    5, "the box to close on OK")
 
     def test_box_then_taps_work_on(self):
@@ -84,7 +85,7 @@ class ErrorBox(wine_case.WineCase):
         # Released after the box came: the press was cancelled, no click.
         self.desktop.button(1, False)
         self.desktop.key("Return")
-        wine_case.desktop.wait_for(lambda: not self.desktop.read_boxes(self.window_name)[0],
+        waiting.wait_for(lambda: not self.desktop.read_boxes(self.window_name)[0],
                                    5, "the box to close on Enter")
         self.assert_display_stays(FIRST_TAP_TEXT)
 

@@ -7,7 +7,7 @@ import os
 import time
 
 import wine_case
-import desktop  # noqa: E402  (found through wine_case)
+import processes  # noqa: E402  (found through wine_case)
 import wine_desktop
 
 FLOOR = "class:WinFloor"
@@ -93,7 +93,7 @@ class Session(wine_case.WineCase):
         try:
             session.start_exe(wine_case.exe(), wait=FLOOR)
             server, prefix = session.server.pid, session.prefix
-            running = [pid for pid in desktop.descendants(os.getpid()) if _in_prefix(pid, prefix)]
+            running = [pid for pid in processes.descendants(os.getpid()) if _in_prefix(pid, prefix)]
             self.assertIn(server, running)
             self.assertGreater(len(running), 2, "the program and Wine's services")
         finally:

@@ -2,14 +2,18 @@
 XTest, with the display read back as a Windows tool reads it: Space taps
 give the tempo of the taps, other keys do nothing, modifiers don't matter,
 Alt+Space counts and opens the system menu, a held key counts its repeats,
-and a minimised program counts nothing and comes back as it was."""
+presses sent while the program is stopped keep their own times, and a
+minimised program counts nothing and comes back as it was."""
 
 import os
+import signal
 import sys
 import time
 
 import wine_case
 from wine_case import FIRST_TAP_TEXT, KEY_LATENCY, START_TEXT, is_tempo, tempo_of
+
+import processes  # noqa: E402 (found through wine_case)
 
 sys.path.insert(0, os.path.join(wine_case.HERE, "..", "..", "bench"))
 import tap_error  # noqa: E402
@@ -64,6 +68,35 @@ class Keys(wine_case.WineCase):
         self.desktop.key("Escape")
         self.desktop.wait_read(self.window_name, lambda r: r["window"]["foreground"],
                                what="the strip to be active again")
+
+    def test_presses_while_the_program_is_stopped_keep_their_times(self):
+        # A tap is the key message's time, which Wine takes from the X
+        # event: presses sent while the program is stopped, all handled
+        # once it goes on, still span the time between their sending.
+        program = self.launch()
+        stopped = [program.pid] + processes.descendants(program.pid)
+        for pid in stopped:
+            os.kill(pid, signal.SIGSTOP)
+        try:
+            sent = []
+            # Uneven gaps: the tempo of the first two alone differs.
+            for gap in (0, 0.3, 0.5):
+                time.sleep(gap)
+                sent.append(self.tap())
+        finally:
+            for pid in stopped:
+                os.kill(pid, signal.SIGCONT)
+        # The tempo of the first two (200 bpm) may show first.
+        text = self.wait_display(lambda t: is_tempo(t) and 60.0 * 2 / tempo_of(t) > 0.7,
+                                 timeout=10)
+        implied = 60.0 * 2 / tempo_of(text)
+        # Within the key latency: the presses handled together would give
+        # a few ms at most. (Wine's message times of presses queued while
+        # the program was stopped came 18-25 ms short of their X events'
+        # spacing here; unstopped, within 3 ms.)
+        self.assertLessEqual(abs(implied - (sent[-1] - sent[0])), KEY_LATENCY,
+                             f"{text} implies {implied * 1000:.1f} ms; the presses were sent "
+                             f"{(sent[-1] - sent[0]) * 1000:.1f} ms apart")
 
     def test_held_space_counts_every_repeat(self):
         program = self.launch()

@@ -6,6 +6,7 @@ letters in the window-text colour, and the button-face ring between."""
 import os
 
 import wine_case
+import waiting  # noqa: E402  (found through wine_case)
 from wine_case import START_TEXT
 
 LIME, BLACK = (0, 255, 0), (0, 0, 0)
@@ -24,7 +25,7 @@ class Strip(wine_case.WineCase):
             image = self.desktop.image(program.window)
             lime = any(image.rgb(x, y) == LIME for y in BAND for x in range(1, 137))
             return image if (image.width, image.height) == (187, 19) and lime else None
-        return wine_case.desktop.wait_for(painted, 10, "the strip to be painted")
+        return waiting.wait_for(painted, 10, "the strip to be painted")
 
     def assert_bevel(self, image, left, top, right, bottom, lowered):
         """The one-pixel bevel of the panel (left, top)-(right, bottom)."""
@@ -75,7 +76,7 @@ class Strip(wine_case.WineCase):
         def changed():
             image = self.desktop.image(program.window)
             return image if image.data != before.data else None
-        after = wine_case.desktop.wait_for(changed, 5, "the display to be repainted")
+        after = waiting.wait_for(changed, 5, "the display to be repainted")
         lime = [x for y in BAND for x in range(1, 137) if after.rgb(x, y) == LIME]
         # "Count Start!" is shorter than the start text, and centred.
         self.assertGreater(min(lime), min(x for y in BAND for x in range(1, 137)

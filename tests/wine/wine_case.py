@@ -9,13 +9,14 @@ prefix is kept: the build tree) in the environment.
 import os
 import re
 import sys
+import tempfile
 import time
 import unittest
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "e2e"))
 
-import desktop  # noqa: E402
+import waiting  # noqa: E402
 import wine_desktop  # noqa: E402
 
 CAPTION = "ZOQ's BPM Counter"
@@ -85,8 +86,28 @@ def in_client(reading, rect):
     return (rect[0] - left, rect[1] - top, rect[2] - left, rect[3] - top)
 
 
+def docs_block(heading, path=os.path.join(HERE, "..", "..", "docs", "windows.md")):
+    """The lines of the first indented block after the heading in
+    docs/windows.md: the commands as a person copies them from there."""
+    with open(path, encoding="utf-8") as f:
+        lines = f.read().split("\n")
+    if heading not in lines:
+        raise AssertionError(f"no heading {heading!r} in {path}")
+    block = []
+    for line in lines[lines.index(heading) + 1:]:
+        if line.startswith("    "):
+            block.append(line[4:])
+        elif block:
+            break
+        elif line.startswith("#"):
+            break
+    if not block:
+        raise AssertionError(f"no commands under {heading!r} in {path}")
+    return block
+
+
 def out_dir():
-    path = os.environ.get("BPM_E2E_OUT") or os.path.join(desktop.tempfile.gettempdir(),
+    path = os.environ.get("BPM_E2E_OUT") or os.path.join(tempfile.gettempdir(),
                                                          "bpm-wine-out")
     os.makedirs(path, exist_ok=True)
     return path
@@ -119,7 +140,7 @@ class WineCase(unittest.TestCase):
             icons = [c["icon"] for c in boxes[0]["children"] if "icon" in c] if boxes else []
             return icons[0] if icons and icons[0] else None
 
-        return desktop.wait_for(drawn, 5, "the box's icon to be drawn")
+        return waiting.wait_for(drawn, 5, "the box's icon to be drawn")
 
     def assert_stop_box(self, box, caption, text):
         """The program's error box as the report makes it: the caption, one

@@ -30,6 +30,8 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "e2e"))
 
 import desktop  # noqa: E402
+import processes  # noqa: E402
+import waiting  # noqa: E402
 
 WINE = "/usr/lib/wine/wine64"
 WINESERVER = "/usr/lib/wine/wineserver64"
@@ -72,7 +74,7 @@ def run_captured(argv, env, timeout):
         try:
             proc.wait(timeout=timeout)
         except subprocess.TimeoutExpired:
-            desktop.stop_process(proc)
+            processes.stop_process(proc)
             raise
         out.seek(0)
         err.seek(0)
@@ -150,6 +152,22 @@ def copy_prefix(template, target):
         shutil.copy2(os.path.join(template, name), os.path.join(target, name))
 
 
+class WineProgram(processes.Program):
+    def lines(self, kind):
+        """The JSON lines of that kind that the program has written so far
+        (its output and Wine's messages share one log)."""
+        out = []
+        for line in self.stderr_text().splitlines():
+            if line.startswith("{"):
+                try:
+                    record = json.loads(line)
+                except ValueError:
+                    continue  # a line still being written
+                if record.get("kind") == kind:
+                    out.append(record)
+        return out
+
+
 class WineDesktop(desktop.Desktop):
     """A tests/e2e Desktop with a Wine prefix and one wineserver of its own."""
 
@@ -165,19 +183,23 @@ class WineDesktop(desktop.Desktop):
         # registry, 96 in a fresh prefix.
         super().__init__(width, height, dpi=None, accessibility=False)
         try:
-            template = template_prefix(self.cache_dir)
             # Beside the template, so the hard links stay on one file system.
             self.session = tempfile.mkdtemp(prefix="wine-session-", dir=self.cache_dir)
             self.prefix = os.path.join(self.session, "prefix")
             self.home = os.path.join(self.session, "home")
             os.makedirs(self.home)
-            copy_prefix(template, self.prefix)
+            self.set_up_prefix()
             self.server = self._spawn([WINESERVER, "-f", "-p"], name="wineserver")
             if settings:
                 self.import_settings(settings)
         except BaseException:
             self.close()
             raise
+
+    def set_up_prefix(self):
+        """Makes self.prefix before the session's server starts: a copy of
+        the template."""
+        copy_prefix(template_prefix(self.cache_dir), self.prefix)
 
     def env(self, **extra):
         env = super().env()
@@ -195,9 +217,9 @@ class WineDesktop(desktop.Desktop):
             # the registry and lets Wine's own services go.
             for proc in list(self.procs):
                 if proc is not server:
-                    desktop.stop_process(proc)
+                    processes.stop_process(proc)
                     self.procs.remove(proc)
-            desktop.stop_process(server, timeout=10)
+            processes.stop_process(server, timeout=10)
         super().close()
         session = getattr(self, "session", None)
         if session:
@@ -214,7 +236,7 @@ class WineDesktop(desktop.Desktop):
 
     def wine(self, argv, timeout=30, env=None):
         """Runs a console program in the prefix; returns the CompletedProcess."""
-        return run_captured([WINE] + list(argv), self.env(**(env or {})), timeout * desktop.SLOW)
+        return run_captured([WINE] + list(argv), self.env(**(env or {})), timeout * waiting.SLOW)
 
     def import_settings(self, text):
         """Imports registry settings (the text of a .reg file, Unicode)."""
@@ -230,7 +252,7 @@ class WineDesktop(desktop.Desktop):
         the foreground window for Wine: keys sent before that can be lost.
         program.window is its X window, program.reading the reader's view."""
         proc = self._spawn([WINE, exe, *args], env=self.env(**(env or {})), name=name)
-        program = desktop.Program(self, proc)
+        program = WineProgram(self, proc)
         if wait:
             program.window = self.x_window(program, wait)
             self.wait_active(program.window)
@@ -259,7 +281,7 @@ class WineDesktop(desktop.Desktop):
                     return win
             return None
 
-        return desktop.wait_for(shown, timeout, f"the X window of {name!r}", interval=0.05)
+        return waiting.wait_for(shown, timeout, f"the X window of {name!r}", interval=0.05)
 
     def read(self, *args, timeout=20):
         """The reader's JSON lines, or [] when what it looks for is not there."""
@@ -268,6 +290,18 @@ class WineDesktop(desktop.Desktop):
             raise RuntimeError("reader: " + result.stderr.decode(errors="replace"))
         lines = result.stdout.decode("utf-8").splitlines()
         return [json.loads(line) for line in lines if line.startswith("{")]
+
+    def listen_live_regions(self, name, seconds=120):
+        """Starts the reader listening to the live-region events of the
+        process that owns the window `name`, for at most `seconds`; returns
+        the listener once it listens. Stop it with stop()."""
+        listener = self.start_exe(self.reader, args=("events", name, str(seconds)),
+                                  name="live-region-events")
+        waiting.wait_for(lambda: listener.lines("ready") or listener.proc.poll() is not None,
+                         20 * waiting.SLOW, "the reader to listen")
+        if not listener.lines("ready"):
+            raise RuntimeError("the reader did not listen: " + listener.stderr_text())
+        return listener
 
     def read_window(self, name):
         """{"window": the top-level window, "children": [...]}, or None."""
@@ -304,6 +338,6 @@ class WineDesktop(desktop.Desktop):
             return reading if reading and test(reading) else None
 
         try:
-            return desktop.wait_for(holds, timeout, what, interval=0.05)
+            return waiting.wait_for(holds, timeout, what, interval=0.05)
         except TimeoutError as e:
             raise AssertionError(f"{e}; last reading: {last[0]!r}") from None

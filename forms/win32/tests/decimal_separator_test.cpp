@@ -3,8 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include "tempo/decimal_separator.h"
 #include "tempo/tempo_text.h"
-// After the forms headers: wingdi.h defines the charset names as macros.
 #include <windows.h>
 
 namespace forms::win32 {

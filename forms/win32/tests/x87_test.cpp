@@ -42,6 +42,7 @@ TEST_F(X87, LoadsItsWordOverWindowsDefault) {
 
 TEST_F(X87, DividesWithA64BitSignificandAfterTheLoad) {
   // 1/3 = 0.010101...b: 64 bits round up to ...AB, 53 bits to ...A800.
+  // It is inexact: with PM masked it is rounded and goes on, no trap.
   SetControlWord(kDoublePrecision);
   EXPECT_EQ(Significand(OneThird()), 0xAAAAAAAAAAAAA800u);
   LoadControlWord();
@@ -54,8 +55,6 @@ TEST_F(X87, MasksOnlyDenormalUnderflowAndInexact) {
   EXPECT_EQ(word & 0x3F, 0x32);      // IM, ZM, OM clear: raise; DM, UM, PM set: pass
   EXPECT_EQ(word & 0x0300, 0x0300);  // precision control: 64-bit significand
   EXPECT_EQ(word & 0x0C00, 0x0000);  // rounding: to nearest even
-  // Inexact results pass silently: no trap on an ordinary division.
-  EXPECT_NE(OneThird(), 0.0L);
 }
 
 TEST_F(X87, APendingFlagDoesNotTrapOnceUnmasked) {

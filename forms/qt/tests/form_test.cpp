@@ -19,9 +19,11 @@
 #include "forms/application.h"
 #include "forms/mul_div.h"
 #include "forms/panel.h"
+#include "forms/tick.h"
 #include "forms/qt/graphics_qt.h"
+#include "forms/qt/held_key_stamps.h"
 #include "forms/qt/native_window.h"
-#include "tempo/tempo_text.h"
+#include "tempo/decimal_separator.h"
 
 namespace forms {
 namespace {
@@ -76,8 +78,11 @@ class TestForm : public TForm {
     ++clicks;
     lastSender = sender;
   }
+  std::vector<std::uint32_t> keyTicks;  // GetMessageTime() in each key-down
+
   void KeyDown(TObject*, std::uint16_t& key, TShiftState shift) {
     keys.emplace_back(key, shift);
+    keyTicks.push_back(GetMessageTime());
     if (throwOnKey) throw std::runtime_error("0 による浮動小数点数除算");
   }
 };
@@ -166,6 +171,40 @@ TEST_F(LoadedForm, EveryKeyPressReachesOnKeyDownWithItsVirtualKey) {
     EXPECT_EQ(form.keys[0].first, c.vk) << "key " << c.key;
     EXPECT_EQ(form.keys[0].second, c.shift) << "key " << c.key;
   }
+}
+
+TEST_F(LoadedForm, AKeyDownIsTimedWhenItWentDown) {
+  // Stamps a little behind the clock, as the display gives them.
+  const std::uint32_t now = GetTickCount();
+  const struct {
+    const char* name;
+    std::uint32_t stamp;  // the event's
+    bool noted;           // noted as it arrived, then delivered without its stamp
+  } cases[] = {
+      {"ByItsStamp", now - 300, false},
+      {"ByAStampOfOneMillisecondBefore", now - 1, false},
+      {"ByTheStampNotedWhenTheScreenReaderHeldIt", now - 200, true},
+  };
+  for (const auto& c : cases) {
+    form.keyTicks.clear();
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier);
+    if (c.noted)
+      HeldKeys().Arrived(WidgetOf(&form)->windowHandle(), {Qt::Key_Space, 0}, c.stamp, now);
+    else
+      press.setTimestamp(c.stamp);
+    QApplication::sendEvent(WidgetOf(&form), &press);
+    ASSERT_EQ(form.keyTicks.size(), 1u) << c.name;
+    EXPECT_EQ(form.keyTicks[0], c.stamp) << c.name;
+  }
+}
+
+TEST_F(LoadedForm, AKeyDownWithoutAStampIsTimedWhenHandled) {
+  const std::uint32_t before = GetTickCount();
+  Key(Qt::Key_Space);
+  const std::uint32_t after = GetTickCount();
+  ASSERT_EQ(form.keyTicks.size(), 1u);
+  EXPECT_LE(before, form.keyTicks[0]);
+  EXPECT_LE(form.keyTicks[0], after);
 }
 
 TEST_F(LoadedForm, LeftPressAndReleaseInsideClicks) {
@@ -314,30 +353,65 @@ TEST_F(LoadedForm, WhileTheBoxIsOpenNoHandlerRunsAndNoSecondBoxOpens) {
   EXPECT_EQ(form.clicks, 1);
 }
 
-TEST_F(LoadedForm, ScreenReadersSeeAFrameALabelAndAPushButton) {
+TEST_F(LoadedForm, ScreenReadersSeeAFrameAFocusedStatusBarAndAPushButton) {
   QAccessibleInterface* frame = QAccessible::queryAccessibleInterface(WidgetOf(&form));
   ASSERT_NE(frame, nullptr);
   EXPECT_EQ(frame->role(), QAccessible::Window);
   EXPECT_EQ(frame->text(QAccessible::Name), "Test");
+  ASSERT_EQ(QApplication::activeWindow(), WidgetOf(&form));
 
-  QAccessibleInterface* label = QAccessible::queryAccessibleInterface(WidgetOf(form.Panel1));
-  ASSERT_NE(label, nullptr);
-  EXPECT_EQ(label->role(), QAccessible::StaticText);
-  EXPECT_EQ(label->text(QAccessible::Name), "shown");
-  form.Panel1->SetCaption("120.000 bpm");
-  EXPECT_EQ(label->text(QAccessible::Name), "120.000 bpm");
-  ASSERT_NE(label->actionInterface(), nullptr);
-  EXPECT_TRUE(label->actionInterface()->actionNames().isEmpty());
+  // The first panel in tab order answers no clicks: a status bar, with the
+  // focus for screen readers while the window is active.
+  QAccessibleInterface* display = QAccessible::queryAccessibleInterface(WidgetOf(form.Panel1));
+  ASSERT_NE(display, nullptr);
+  EXPECT_EQ(display->role(), QAccessible::StatusBar);
+  EXPECT_EQ(display->text(QAccessible::Name), "shown");
+  EXPECT_TRUE(display->state().focusable);
+  EXPECT_TRUE(display->state().focused);
+  EXPECT_EQ(frame->focusChild(), display);
+  ASSERT_NE(display->actionInterface(), nullptr);
+  EXPECT_TRUE(display->actionInterface()->actionNames().isEmpty());
+  // Nothing else changes: the keyboard focus stays with no panel.
+  EXPECT_EQ(WidgetOf(form.Panel1)->focusPolicy(), Qt::NoFocus);
+  EXPECT_FALSE(WidgetOf(form.Panel1)->hasFocus());
 
   QAccessibleInterface* button = QAccessible::queryAccessibleInterface(WidgetOf(form.Panel2));
   ASSERT_NE(button, nullptr);
   EXPECT_EQ(button->role(), QAccessible::Button);
   EXPECT_EQ(button->text(QAccessible::Name), "Press");
+  EXPECT_FALSE(button->state().focusable);
+  EXPECT_FALSE(button->state().focused);
   ASSERT_NE(button->actionInterface(), nullptr);
   EXPECT_EQ(button->actionInterface()->actionNames(),
             QStringList{QAccessibleActionInterface::pressAction()});
   button->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
   EXPECT_EQ(form.clicks, 1);
+}
+
+TEST_F(LoadedForm, ScreenReadersReadTheNewCaption) {
+  QAccessibleInterface* display = QAccessible::queryAccessibleInterface(WidgetOf(form.Panel1));
+  form.Panel1->SetCaption("120.000 bpm");
+  EXPECT_EQ(display->text(QAccessible::Name), "120.000 bpm");
+  EXPECT_EQ(display->role(), QAccessible::StatusBar);
+}
+
+TEST_F(LoadedForm, TheFocusForScreenReadersGoesAndComesWithTheWindow) {
+  QAccessibleInterface* frame = QAccessible::queryAccessibleInterface(WidgetOf(&form));
+  QAccessibleInterface* display = QAccessible::queryAccessibleInterface(WidgetOf(form.Panel1));
+  QWidget other;
+  other.show();
+  other.activateWindow();
+  QApplication::processEvents();
+  ASSERT_EQ(QApplication::activeWindow(), &other);
+  EXPECT_FALSE(display->state().focused);
+  EXPECT_TRUE(display->state().focusable);
+  EXPECT_NE(frame->focusChild(), display);
+
+  WidgetOf(&form)->activateWindow();
+  QApplication::processEvents();
+  ASSERT_EQ(QApplication::activeWindow(), WidgetOf(&form));
+  EXPECT_TRUE(display->state().focused);
+  EXPECT_EQ(frame->focusChild(), display);
 }
 
 TEST(Application, ReReadsTheDecimalSeparatorWhenTheLocaleChanges) {
@@ -347,6 +421,28 @@ TEST(Application, ReReadsTheDecimalSeparatorWhenTheLocaleChanges) {
   QApplication::sendEvent(qApp, &change);
   EXPECT_EQ(tempo::DecimalSeparator(), ".");
   unsetenv("LC_ALL");
+}
+
+TEST(ReadingFocus, IsOnTheFirstPanelInTabOrderNotTheFirstMade) {
+  std::string text = kValid;
+  const std::string width = "    Width = 60\n", click = "    OnClick = Clicked\n";
+  text.replace(text.find(width), width.size(), width + "    TabOrder = 1\n");
+  text.erase(text.find(click), click.size());
+  TestForm form(text);
+  form.Load();
+  form.Show();
+  WidgetOf(&form)->activateWindow();
+  QApplication::processEvents();
+  ASSERT_EQ(QApplication::activeWindow(), WidgetOf(&form));
+
+  QAccessibleInterface* second = QAccessible::queryAccessibleInterface(WidgetOf(form.Panel2));
+  EXPECT_EQ(second->role(), QAccessible::StatusBar);
+  EXPECT_TRUE(second->state().focused);
+  QAccessibleInterface* first = QAccessible::queryAccessibleInterface(WidgetOf(form.Panel1));
+  EXPECT_EQ(first->role(), QAccessible::StaticText);
+  EXPECT_FALSE(first->state().focusable);
+  EXPECT_FALSE(first->state().focused);
+  form.Close();
 }
 
 struct LoadErrorCase {

@@ -1,12 +1,14 @@
+#include "forms/qt/decimal_separator_posix.h"
+
 #include <langinfo.h>
 #include <locale.h>
 
 #include <cstdlib>
 #include <string>
 
-#include "tempo/tempo_text.h"
+#include "tempo/decimal_separator.h"
 
-namespace tempo {
+namespace forms::posix {
 namespace {
 
 // The locale that the environment names for numbers, as POSIX orders it.
@@ -35,6 +37,6 @@ std::string SeparatorOfLocale(const char* name) {
 
 }  // namespace
 
-void ReadDecimalSeparator() { SetDecimalSeparator(SeparatorOfLocale(NumericLocaleName())); }
+void ReadDecimalSeparator() { tempo::SetDecimalSeparator(SeparatorOfLocale(NumericLocaleName())); }
 
-}  // namespace tempo
+}  // namespace forms::posix

@@ -1,0 +1,205 @@
+"""What a screen reader reads: a D-Bus session with the accessibility bus
+switched on the way a screen reader switches it on, and the program's
+windows, labels, buttons and events read through AT-SPI (pyatspi).
+
+Accessibility is the part of Desktop that speaks AT-SPI; it relies on the
+desktop's _spawn() for the buses it starts.
+"""
+
+import os
+
+from processes import read_line
+from waiting import wait_for
+
+
+class Accessibility:
+    """The desktop's D-Bus session and accessibility bus, and a screen reader's view."""
+
+    def _start_dbus(self):
+        read_end, write_end = os.pipe()
+        self._spawn(["dbus-daemon", "--session", "--nofork", "--nosyslog",
+                     f"--print-address={write_end}"], pass_fds=(write_end,))
+        os.close(write_end)
+        try:
+            self.bus_address = read_line(read_end, 10, "the D-Bus session to start")
+        finally:
+            os.close(read_end)
+        os.environ["DBUS_SESSION_BUS_ADDRESS"] = self.bus_address
+        if self.x is not None:
+            os.environ["DISPLAY"] = self.display_name
+        self._spawn(["/usr/libexec/at-spi-bus-launcher", "--launch-immediately"])
+        from gi.repository import Gio, GLib
+        bus = Gio.bus_get_sync(Gio.BusType.SESSION, None)
+
+        def bus_up():
+            owner = bus.call_sync("org.freedesktop.DBus", "/org/freedesktop/DBus",
+                                  "org.freedesktop.DBus", "NameHasOwner",
+                                  GLib.Variant("(s)", ("org.a11y.Bus",)), None,
+                                  Gio.DBusCallFlags.NONE, 1000, None)
+            return owner.unpack()[0]
+
+        wait_for(bus_up, 10, "the accessibility bus")
+        self.screen_reader(True)
+
+    def screen_reader(self, on):
+        """What a screen reader does when it starts (or stops): tell every
+        toolkit that assistive technology is listening. Programs read it when
+        they start."""
+        from gi.repository import Gio, GLib
+        bus = Gio.bus_get_sync(Gio.BusType.SESSION, None)
+        for name in ("IsEnabled", "ScreenReaderEnabled"):
+            bus.call_sync("org.a11y.Bus", "/org/a11y/bus", "org.freedesktop.DBus.Properties",
+                          "Set", GLib.Variant("(ssv)", ("org.a11y.Status", name,
+                                                        GLib.Variant("b", on))),
+                          None, Gio.DBusCallFlags.NONE, 5000, None)
+
+    @property
+    def atspi(self):
+        if self._atspi is None:
+            import pyatspi
+            self._atspi = pyatspi
+        return self._atspi
+
+    def accessible_app(self, program, timeout=15):
+        pyatspi = self.atspi
+
+        def find():
+            desktop = pyatspi.Registry.getDesktop(0)
+            for i in range(desktop.childCount):
+                app = desktop.getChildAtIndex(i)
+                try:
+                    if app is not None and app.get_process_id() == program.pid:
+                        return app
+                except Exception:
+                    continue
+            return None
+
+        return wait_for(find, timeout, "the program on the accessibility bus", interval=0.05)
+
+    def accessibles(self, root, role=None, name=None):
+        """Every accessible below root (depth first) with that role and name."""
+        found, stack = [], [root]
+        while stack:
+            node = stack.pop()
+            try:
+                node.clearCache()
+                if (role is None or node.getRole() == role) and (name is None or node.name == name):
+                    found.append(node)
+                stack.extend(node.getChildAtIndex(i) for i in reversed(range(node.childCount)))
+            except Exception:
+                continue
+        return [n for n in found if n is not None]
+
+    def top_levels(self, program):
+        """The program's windows as a screen reader sees them."""
+        app = self.accessible_app(program)
+        app.clearCache()
+        return [w for w in (app.getChildAtIndex(i) for i in range(app.childCount)) if w is not None]
+
+    def main_frame(self, program):
+        """The program's window (dialogs apart) on the accessibility bus."""
+        dialog_roles = (self.atspi.ROLE_DIALOG, self.atspi.ROLE_ALERT)
+        windows = wait_for(lambda: [w for w in self.top_levels(program)
+                                    if w.getRole() not in dialog_roles], 5,
+                           "the program's window on the accessibility bus", interval=0.05)
+        if len(windows) != 1:
+            raise AssertionError(f"expected one window, found {[w.name for w in windows]!r}")
+        return windows[0]
+
+    def dialogs(self, program):
+        dialog_roles = (self.atspi.ROLE_DIALOG, self.atspi.ROLE_ALERT)
+        return [w for w in self.top_levels(program) if w.getRole() in dialog_roles]
+
+    def labels(self, program):
+        """The names of the labels in the program's window that have one."""
+        frame = self.main_frame(program)
+        return [n.name for n in self.accessibles(frame, self.atspi.ROLE_LABEL) if n.name]
+
+    def screen_extents(self, accessible):
+        """(x, y, width, height) of an accessible on the screen."""
+        box = accessible.queryComponent().getExtents(self.atspi.DESKTOP_COORDS)
+        return (box.x, box.y, box.width, box.height)
+
+    def display_text(self, program):
+        """What a screen reader reads as the display: the one status bar's name."""
+        frame = self.main_frame(program)
+        bars = [n.name for n in self.accessibles(frame, self.atspi.ROLE_STATUS_BAR)]
+        if len(bars) != 1:
+            raise AssertionError(f"expected one status bar in the program, found {bars!r}")
+        return bars[0]
+
+    def wait_display(self, program, expected, timeout=5):
+        """Waits until the display reads expected (a string or a predicate)."""
+        test = expected if callable(expected) else (lambda text: text == expected)
+        last = []
+
+        def reads():
+            last[:] = [self.display_text(program)]
+            return test(last[0])
+
+        try:
+            wait_for(reads, timeout, f"the display to read {expected!r}", interval=0.02)
+        except TimeoutError as e:
+            raise AssertionError(f"{e}; it reads {last[0]!r}") from None
+        return last[0]
+
+    def listen(self, kind="object:property-change:accessible-name"):
+        """Collects (pid, role name, name) of every accessible that raises
+        the event kind from now on; pump() delivers them. Start the program
+        after this: a program already running may never learn of the new
+        listener (the toolkit asks the registry once, then follows signals)."""
+        heard = []
+
+        def hear(event):
+            try:
+                source = event.source
+                heard.append((source.get_process_id(), source.getRoleName(), source.name))
+            except Exception:
+                pass
+
+        self.atspi.Registry.registerEventListener(hear, kind)
+        self._listeners.append((hear, kind))
+        wait_for(lambda: self._registered(kind), 5, f"the registry to know the {kind} listener")
+        return heard
+
+    def _registered(self, kind):
+        from gi.repository import Gio
+        session = Gio.bus_get_sync(Gio.BusType.SESSION, None)
+        address = session.call_sync("org.a11y.Bus", "/org/a11y/bus", "org.a11y.Bus", "GetAddress",
+                                    None, None, Gio.DBusCallFlags.NONE, 5000, None).unpack()[0]
+        bus = Gio.DBusConnection.new_for_address_sync(
+            address, Gio.DBusConnectionFlags.AUTHENTICATION_CLIENT
+            | Gio.DBusConnectionFlags.MESSAGE_BUS_CONNECTION, None, None)
+        try:
+            events = bus.call_sync("org.a11y.atspi.Registry", "/org/a11y/atspi/registry",
+                                   "org.a11y.atspi.Registry", "GetRegisteredEvents", None, None,
+                                   Gio.DBusCallFlags.NONE, 5000, None).unpack()[0]
+        finally:
+            bus.close_sync(None)
+        # The registry spells "object:property-change:accessible-name" as
+        # "Object:PropertyChange:AccessibleName"; a listener for a whole
+        # family ("Object:") covers its members.
+        wanted = ":".join("".join(w.capitalize() for w in part.split("-"))
+                          for part in kind.split(":"))
+        return any(name == wanted or wanted.startswith(name + ":") for _, name in events)
+
+    def pump(self, until, timeout, what):
+        """Delivers accessibility events until until() is true."""
+        from gi.repository import GLib
+        context = GLib.MainContext.default()
+
+        def delivered():
+            while context.iteration(False):
+                pass
+            return until()
+
+        return wait_for(delivered, timeout, what)
+
+    def press_action(self, accessible):
+        """Runs the accessible's press action; fails when it has none."""
+        action = accessible.queryAction()
+        names = [action.getName(i) for i in range(action.nActions)]
+        for i, n in enumerate(names):
+            if n.lower() == "press":
+                return action.doAction(i)
+        raise AssertionError(f"no press action, only {names!r}")

@@ -1,0 +1,256 @@
+"""The X side of the private desktop: Xvfb on a free display, openbox with
+our configuration, window properties and pixels through Xlib, keys and
+clicks through XTest.
+
+XDesktop is the part of Desktop that speaks X; it relies on the desktop's
+_spawn() and env() for the processes it starts.
+"""
+
+import os
+import subprocess
+import time
+
+from Xlib import X, XK, display as xdisplay, error as xerror, protocol
+from Xlib.ext import xtest
+
+from image import Image
+from waiting import SLOW, wait_for
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+
+# Longer than any toolkit's default double-click interval (Qt: 400 ms).
+DOUBLE_CLICK_TIME = 0.45
+
+
+def _lock_owner(number):
+    try:
+        with open(f"/tmp/.X{number}-lock") as f:
+            return int(f.read().strip())
+    except (OSError, ValueError):
+        return None
+
+
+def start_xvfb(spawn, width, height, *options):
+    """Starts Xvfb on a free display; returns (process, number, connection)
+    once it accepts clients. spawn(argv) starts and returns a Popen.
+
+    Each display is named explicitly: Xvfb then takes the display's lock
+    before it makes its sockets. With -displayfd it makes the sockets first,
+    and servers starting together can take over each other's socket file."""
+    for number in range(100, 400):
+        if _lock_owner(number) is not None or os.path.exists(f"/tmp/.X11-unix/X{number}"):
+            continue
+        proc = spawn(["Xvfb", f":{number}", "-screen", "0", f"{width}x{height}x24",
+                      "-nolisten", "tcp", *options])
+        deadline = time.monotonic() + 10 * SLOW
+        while proc.poll() is None:
+            # The lock names the server that owns the display: never ours
+            # by mistake when another server won the same number.
+            if _lock_owner(number) == proc.pid:
+                try:
+                    return proc, number, xdisplay.Display(f":{number}")
+                except (OSError, xerror.DisplayError):
+                    pass
+            if time.monotonic() > deadline:
+                raise TimeoutError(f"timed out waiting for Xvfb on :{number}")
+            time.sleep(0.01)
+    raise RuntimeError("no free X display between :100 and :399")
+
+
+class XDesktop:
+    """Xvfb + openbox, and what a user does there."""
+
+    def _start_x(self):
+        _, number, self.x = start_xvfb(self._spawn, self.width, self.height, "-noreset")
+        self.display_name = f":{number}"
+        self.root = self.x.screen().root
+        if self.dpi is not None:
+            subprocess.run(["xrdb", "-merge"], input=f"Xft.dpi: {self.dpi}\n".encode(),
+                           env=self.env(), check=True, timeout=10 * SLOW)
+        # Fast, predictable auto-repeat for the held-key tests.
+        subprocess.run(["xset", "r", "rate", "250", "25"], env=self.env(), check=True,
+                       timeout=10 * SLOW)
+
+    def _start_wm(self):
+        self._spawn(["openbox", "--config-file", os.path.join(HERE, "openbox-rc.xml")])
+        wait_for(lambda: self.prop(self.root, "_NET_SUPPORTING_WM_CHECK"), 10,
+                 "openbox to manage the screen")
+
+    def wait_window(self, program, timeout=15):
+        def shown():
+            if program.proc.poll() is not None:
+                raise RuntimeError(f"the program ended with status {program.proc.returncode}: "
+                                   + program.stderr_text())
+            for win in self.client_list():
+                pid = self.prop(win, "_NET_WM_PID")
+                if pid and pid[0] == program.pid and self.viewable(win):
+                    # Where it is first seen, to tell a jump after mapping.
+                    program.first_geometry = self.client_geometry(win)
+                    return win
+            return None
+
+        return wait_for(shown, timeout, "the program's window")
+
+    def client_list(self):
+        ids = self.prop(self.root, "_NET_CLIENT_LIST") or []
+        return [self.x.create_resource_object("window", i) for i in ids]
+
+    def atom(self, name):
+        return self.x.intern_atom(name)
+
+    def prop(self, window, name):
+        """A property: str for text, a list of numbers otherwise, None if unset."""
+        try:
+            reply = window.get_full_property(self.atom(name), X.AnyPropertyType)
+        except (xerror.BadWindow, xerror.BadAtom):
+            return None
+        if reply is None:
+            return None
+        kind = self.x.get_atom_name(reply.property_type)
+        if kind in ("STRING", "UTF8_STRING", "COMPOUND_TEXT"):
+            value = reply.value
+            if isinstance(value, str):
+                value = value.encode("latin-1")
+            return value.decode("utf-8" if kind == "UTF8_STRING" else "latin-1")
+        return list(reply.value)
+
+    def atom_names(self, values):
+        return [self.x.get_atom_name(a) for a in values or []]
+
+    def viewable(self, window):
+        try:
+            return window.get_attributes().map_state == X.IsViewable
+        except xerror.BadWindow:
+            return False
+
+    def client_geometry(self, window):
+        """(x, y, width, height) of the client area, x and y on the screen."""
+        geometry = window.get_geometry()
+        origin = window.translate_coords(self.root, 0, 0)
+        return (-origin.x, -origin.y, geometry.width, geometry.height)
+
+    def frame_extents(self, window):
+        extents = self.prop(window, "_NET_FRAME_EXTENTS")
+        return tuple(extents) if extents else (0, 0, 0, 0)
+
+    def active_window(self):
+        value = self.prop(self.root, "_NET_ACTIVE_WINDOW")
+        return value[0] if value else 0
+
+    def wait_active(self, window, timeout=10):
+        wait_for(lambda: self.active_window() == window.id, timeout,
+                 f"window 0x{window.id:x} to become active")
+
+    def send_client_message(self, window, name, data):
+        event = protocol.event.ClientMessage(
+            window=window, client_type=self.atom(name),
+            data=(32, (list(data) + [0] * 5)[:5]))
+        self.root.send_event(event, event_mask=X.SubstructureRedirectMask | X.SubstructureNotifyMask)
+        self.x.sync()
+
+    def activate(self, window):
+        # Source indication 2: a pager or task bar asks, as a user's click on it.
+        self.send_client_message(window, "_NET_ACTIVE_WINDOW", [2, X.CurrentTime, 0])
+        self.wait_active(window)
+
+    def minimise(self, window):
+        self.send_client_message(window, "WM_CHANGE_STATE", [3])  # IconicState
+        wait_for(lambda: not self.viewable(window), 10, "the window to be minimised")
+
+    def restore(self, window):
+        self.activate(window)
+        wait_for(lambda: self.viewable(window), 10, "the window to be shown again")
+
+    def close_window(self, window):
+        self.send_client_message(window, "_NET_CLOSE_WINDOW", [X.CurrentTime, 2])
+
+    def send_keys(self, window, names, flush=True):
+        """Sends window a press and a release of each key, as X events of
+        its own (XSendEvent): they reach it wherever the keyboard focus is,
+        even while the window manager hands the focus to a dialog above it."""
+        for name in names:
+            code = self.keycode(name)
+            for kind in (protocol.event.KeyPress, protocol.event.KeyRelease):
+                window.send_event(kind(time=X.CurrentTime, root=self.root, window=window,
+                                       child=X.NONE, same_screen=1, root_x=0, root_y=0,
+                                       event_x=0, event_y=0, state=0, detail=code),
+                                  propagate=False)
+        if flush:
+            self.x.sync()
+
+    def image(self, window, x=0, y=0, width=None, height=None):
+        geometry = window.get_geometry()
+        width = geometry.width if width is None else width
+        height = geometry.height if height is None else height
+        reply = window.get_image(x, y, width, height, X.ZPixmap, 0xFFFFFFFF)
+        return Image(width, height, reply.data)
+
+    def screen_image(self):
+        return self.image(self.root, 0, 0, self.width, self.height)
+
+    def keycode(self, name):
+        keysym = XK.string_to_keysym(name)
+        code = self.x.keysym_to_keycode(keysym)
+        if not code:
+            raise ValueError(f"no key for {name!r} on this keyboard")
+        return code
+
+    def key(self, name, modifiers=(), flush=True):
+        """Presses and releases a key, holding the modifiers (e.g. 'Shift_L')."""
+        for mod in modifiers:
+            xtest.fake_input(self.x, X.KeyPress, self.keycode(mod))
+        code = self.keycode(name)
+        xtest.fake_input(self.x, X.KeyPress, code)
+        xtest.fake_input(self.x, X.KeyRelease, code)
+        for mod in reversed(modifiers):
+            xtest.fake_input(self.x, X.KeyRelease, self.keycode(mod))
+        if flush:
+            self.x.sync()
+
+    def key_down(self, name):
+        xtest.fake_input(self.x, X.KeyPress, self.keycode(name))
+        self.x.sync()
+
+    def key_up(self, name):
+        xtest.fake_input(self.x, X.KeyRelease, self.keycode(name))
+        self.x.sync()
+
+    def move_to(self, window, x, y):
+        """Moves the pointer to client coordinates of window."""
+        origin = window.translate_coords(self.root, 0, 0)
+        xtest.fake_input(self.x, X.MotionNotify, x=x - origin.x, y=y - origin.y)
+        self.x.sync()
+
+    def button(self, number, press, quick=False):
+        """Presses or releases a mouse button. A press first waits out the
+        double-click time since the last release, so that it is not taken
+        for the second half of a double click, unless quick."""
+        since = time.monotonic() - self._last_click
+        if press and not quick and since < DOUBLE_CLICK_TIME:
+            time.sleep(DOUBLE_CLICK_TIME - since)
+        xtest.fake_input(self.x, X.ButtonPress if press else X.ButtonRelease, number)
+        self.x.sync()
+        if not press:
+            self._last_click = time.monotonic()
+
+    def click(self, window, x, y, button=1, count=1):
+        """count clicks in quick succession (2: a double click)."""
+        self.move_to(window, x, y)
+        for i in range(count):
+            self.button(button, True, quick=i > 0)
+            self.button(button, False)
+
+    def windows_of(self, program):
+        """The program's managed, shown windows."""
+        return [w for w in self.client_list()
+                if (self.prop(w, "_NET_WM_PID") or [None])[0] == program.pid and self.viewable(w)]
+
+    def move_window(self, window, x, y):
+        self.send_client_message(window, "_NET_MOVERESIZE_WINDOW",
+                                 [(1 << 8) | (1 << 9) | (2 << 12), x, y, 0, 0])
+
+    def click_on_screen(self, x, y, button=1):
+        xtest.fake_input(self.x, X.MotionNotify, x=x, y=y)
+        self.x.sync()
+        self.button(button, True)
+        self.button(button, False)
