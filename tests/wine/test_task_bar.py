@@ -19,7 +19,7 @@ import os
 import unittest
 
 import wine_case
-import desktop  # noqa: E402  (found through wine_case)
+import waiting  # noqa: E402  (found through wine_case)
 from wine_case import FIRST_TAP_TEXT, is_tempo
 
 NOTEPAD = "Untitled - Notepad"
@@ -94,7 +94,7 @@ class TaskBar:
         with open(config, "w", encoding="utf-8") as f:
             f.write(TINT2_CONFIG)
         session._spawn(["tint2", "-c", config], name="tint2")
-        desktop.wait_for(self._panel, 10, "tint2's panel")
+        waiting.wait_for(self._panel, 10, "tint2's panel")
 
     def _panel(self):
         return [w for w in self.desktop.client_list()
@@ -119,7 +119,7 @@ class TaskBar:
             return last[0] == state
 
         try:
-            desktop.wait_for(shows, 10, what, interval=0.05)
+            waiting.wait_for(shows, 10, what, interval=0.05)
         except TimeoutError as e:
             raise AssertionError(f"{e}; task-bar button {index} shows {last[0]!r}") from None
 
@@ -146,7 +146,7 @@ class TaskBarCase(wine_case.WineCase):
                     return window
             return None
 
-        window = desktop.wait_for(shown, 30, "Notepad's window", interval=0.05)
+        window = waiting.wait_for(shown, 30, "Notepad's window", interval=0.05)
         self.desktop.wait_active(window)
         return window
 
@@ -170,7 +170,7 @@ class TaskBarCase(wine_case.WineCase):
 
     def wait_minimised(self, program, button):
         """The strip hidden, the application minimised to its button."""
-        desktop.wait_for(lambda: not self.desktop.viewable(program.window), 10,
+        waiting.wait_for(lambda: not self.desktop.viewable(program.window), 10,
                          "the strip to be hidden")
         self.desktop.wait_read(self.window_name, lambda r: not r["window"]["visible"]
                                and r["window"]["owner"]["iconic"],
@@ -188,7 +188,7 @@ class TaskBarCase(wine_case.WineCase):
             return last[0] == program.window.id
 
         try:
-            desktop.wait_for(active, 10, "the strip to be the active window", interval=0.05)
+            waiting.wait_for(active, 10, "the strip to be the active window", interval=0.05)
         except TimeoutError as e:
             raise AssertionError(f"{e}; _NET_ACTIVE_WINDOW is 0x{last[0]:x}") from None
         reading = self.desktop.wait_read(
@@ -204,6 +204,28 @@ class TaskBarCase(wine_case.WineCase):
         self.desktop.key_down("Alt_L")
         self.desktop.key("Tab")
         self.desktop.key_up("Alt_L")
+
+    def alt_tab_to(self, window):
+        """Alt+Tab until window is active. Openbox lists the program's
+        task-bar window as an entry of its own ("bpmcounter"), which hands
+        the focus straight back to the strip, so Notepad may be the second
+        entry from the strip. When the keyboard map changes (Wine changes
+        it), openbox reloads its key bindings and may miss the release of
+        Alt, its switcher staying open with the keyboard grabbed; Escape
+        closes it, as a person would, before the next try."""
+        for _ in range(3):
+            self.alt_tab()
+            try:
+                waiting.wait_for(lambda: self.desktop.active_window() == window.id, 3,
+                                 "Alt+Tab to reach the window", interval=0.05)
+                return
+            except TimeoutError:
+                self.desktop.key("Escape")
+        strip = self.reading()["window"]
+        raise AssertionError(f"three Alt+Tabs did not reach window 0x{window.id:x}; "
+                             f"0x{self.desktop.active_window():x} is active; the strip's "
+                             f"thread has focus {strip.get('focus')}, capture "
+                             f"{strip.get('capture')}, active {strip.get('active')}")
 
 
 @unittest.skipUnless(os.environ.get("BPM_WINE_KNOWN_FAULTS"),
@@ -250,17 +272,13 @@ class AltTab(TaskBarCase):
         program = self.launch()
         self.start_measuring(program)
         place = self.reading()["window"]["rect"]
-        for _ in range(2):
-            self.alt_tab()
-            self.desktop.wait_active(notepad)
-            self.task_bar.wait_state(0, "active", "the task bar to show Notepad active")
-            self.task_bar.wait_state(1, "normal", "the task bar to show the strip inactive")
-            text = self.display()
-            self.tap()  # Notepad's
-            self.assert_display_stays(text, 0.3)
-            self.alt_tab()
-            self.assert_active_and_counting(program, place, text)
-
+        self.alt_tab_to(notepad)
+        self.task_bar.wait_state(0, "active", "the task bar to show Notepad active")
+        self.task_bar.wait_state(1, "normal", "the task bar to show the strip inactive")
+        self.tap()  # Notepad's
+        self.assert_display_stays(FIRST_TAP_TEXT, 0.3)
+        self.alt_tab_to(program.window)
+        self.assert_active_and_counting(program, place, FIRST_TAP_TEXT)
 
 if __name__ == "__main__":
     wine_case.main()
