@@ -7,7 +7,7 @@ What differs from /usr/bin/orca: that one refuses to start while any other
 Orca of the same user runs anywhere on the machine (and its --replace ends
 them all), so a test could neither run beside another nor beside a
 developer's own Orca. And its debug file is block-buffered, so what Orca said
-would show only when it ends."""
+would show late, a block at a time."""
 
 import sys
 

@@ -15,7 +15,6 @@ programs it reads.
 import os
 import re
 import sys
-import time
 
 import processes
 import waiting
