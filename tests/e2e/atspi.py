@@ -110,11 +110,6 @@ class Accessibility:
         dialog_roles = (self.atspi.ROLE_DIALOG, self.atspi.ROLE_ALERT)
         return [w for w in self.top_levels(program) if w.getRole() in dialog_roles]
 
-    def labels(self, program):
-        """The names of the labels in the program's window that have one."""
-        frame = self.main_frame(program)
-        return [n.name for n in self.accessibles(frame, self.atspi.ROLE_LABEL) if n.name]
-
     def screen_extents(self, accessible):
         """(x, y, width, height) of an accessible on the screen."""
         box = accessible.queryComponent().getExtents(self.atspi.DESKTOP_COORDS)

@@ -1,12 +1,13 @@
 """What Orca, the screen reader, says as a blind user taps: the window by its
-caption, every new display text once as it appears, and the start text after
-a click on Reset."""
+caption, every new display text once as it appears, the start text after a
+click on Reset, and the error box's caption, text and button."""
 
 import time
 
 import e2e_case
 import screen_reader
-from e2e_case import CAPTION, FIRST_TAP_TEXT, START_TEXT, is_tempo
+import zero_divide
+from e2e_case import CAPTION, FIRST_TAP_TEXT, START_TEXT, ZERO_DIVIDE_TEXT, is_tempo
 
 # Waits before the taps, beyond the time the last one took to be spoken:
 # each gap longer than every one before, so each tap changes the average.
@@ -64,6 +65,27 @@ class ScreenReader(e2e_case.DesktopCase):
         self.wait_display(program, START_TEXT)
         expected.append(START_TEXT)
         self.assertEqual(orca.wait_count(start, len(expected)), expected)
+
+    def test_reads_the_error_box(self):
+        orca = self.orca
+        program = self.launch_heard()
+        start = orca.mark()
+        # The box as the other box tests bring it up: two taps in one tick.
+        _, boxes = zero_divide._double_tap_in_one_tick(self, program)
+        box_said = [f"alert {e2e_case.title()}.", ZERO_DIVIDE_TEXT, "OK push button."]
+        said = orca.wait_said(start, lambda s: s[-len(box_said):] == box_said, 5,
+                              "Orca to read the box")
+        # A try that missed the tick ended with a click on Reset.
+        resets = [i for i, text in enumerate(said) if text == START_TEXT]
+        self.assertEqual(said[resets[-1] + 1 if resets else 0:], [FIRST_TAP_TEXT] + box_said)
+
+        # After OK the window is back, and so is the display with its text.
+        mark = orca.mark()
+        ok, = self.desktop.accessibles(self.desktop.dialogs(program)[0],
+                                       self.desktop.atspi.ROLE_PUSH_BUTTON)
+        zero_divide._close_box(self, boxes[0], ok)
+        expected = [WINDOW, display(FIRST_TAP_TEXT)]
+        self.assertEqual(orca.wait_count(mark, len(expected)), expected)
 
 
 if __name__ == "__main__":
