@@ -202,7 +202,15 @@ def tap_program(args, desk, presses, interval):
         "ticks": tap_error.tick_elapsed(intervals, shown),
         "error_ms": tap_error.error_beyond_rounding(true_ms, intervals, shown),
         "late_us": float(taps["max_late_us"]), "realtime": taps["realtime"],
+        "server_ms": server_error(taps, true_ms),
     }
+
+
+def server_error(taps, true_ms):
+    """How far the X server's own stamps of the presses span from their
+    sending: what a program timing taps by their key events can't beat."""
+    stamped = int(taps.get("stamped_ms", "-1"))
+    return f"{stamped - true_ms:+.3f}" if stamped >= 0 else "-"
 
 
 def tap_floor(args, desk, presses, interval):
@@ -223,6 +231,7 @@ def tap_floor(args, desk, presses, interval):
         "text": "-", "bpm_error": "-", "implied_ms": "-", "ticks": [elapsed],
         "error_ms": elapsed - true_ms,
         "late_us": float(taps["max_late_us"]), "realtime": taps["realtime"],
+        "server_ms": server_error(taps, true_ms),
     }
 
 
@@ -268,17 +277,20 @@ def report_taps(results):
                          else f"{ticks[0]}..{ticks[-1]}" if ticks else "none")
             rows.append([load, r["name"], f"{r['presses']}@{r['interval']}", f"{r['true_ms']:.3f}",
                          r["text"], r["bpm_error"], r["implied_ms"], tick_text,
-                         f"{r['error_ms']:+.3f}", f"{r['late_us']:.0f}"])
+                         f"{r['error_ms']:+.3f}", r["server_ms"], f"{r['late_us']:.0f}"])
     print_table("Tap timing, Space through XTest at exact times, display read through AT-SPI",
                 ["load", "", "taps@ms", "true ms", "shown", "BPM error", "implied ms",
-                 "tick ms", "error ms", "late us"], rows)
+                 "tick ms", "error ms", "X stamps", "late us"], rows)
     realtime = {r["realtime"] for runs in results.values() for r in runs}
     print("  true ms: first to last press as sent; implied ms: 60000 * intervals / shown;")
     print("  tick ms: the whole-ms elapsed times that show as the text (the floor: the")
     print("  elapsed ticks it read); error ms: how far the true elapsed time lies outside")
     print("  the range the text stands for (what the display's rounding explains is not")
-    print("  counted); late us: worst lateness of a press against its due time (tapper at")
-    print(f"  real-time priority: {'yes' if realtime == {'1'} else 'no'}). loaded: "
+    print("  counted); X stamps: first to last press by the X server's stamps, which it")
+    print("  takes when it gets to each press, less true ms: what a program that times a")
+    print("  tap by its key event can't do better than, to the millisecond; late us: worst")
+    print("  lateness of a press against its due time (tapper at real-time priority:")
+    print(f"  {'yes' if realtime == {'1'} else 'no'}). loaded: "
           f"{os.cpu_count()} spinning threads, one per core; reader: a keystroke")
     print("  listener that answers for each key after 15-35 ms, as Orca does, while Qt")
     print("  holds the key.  (target |error| <= 1 ms)\n")

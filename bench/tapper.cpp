@@ -7,10 +7,17 @@
 // keymap before it handles that key (some 5 ms in Qt). A user's keyboard is
 // the device already in use, so that cost belongs to no tap.
 //
+// It also listens for its own presses on the focused window, as every client
+// of that window gets them, and reports the times the X server stamped them
+// with (on CLOCK_MONOTONIC, for a local server): what a program that times a
+// tap by its key event can know at best.
+//
 // Usage: tapper [--trace] COUNT INTERVAL_MS
 // Output, one line: taps=N interval_ms=I elapsed_ms=E max_late_us=L
-//   max_send_us=S realtime=0|1
-// elapsed_ms is the true time from the first press to the last, as sent.
+//   max_send_us=S realtime=0|1 stamped_ms=T max_stamp_lag_ms=G
+// elapsed_ms is the true time from the first press to the last, as sent;
+// stamped_ms the same by the server's stamps (-1 when not all were seen),
+// max_stamp_lag_ms the most a stamp lay after its press was sent.
 // --trace also writes each press's send time (CLOCK_MONOTONIC, ns) to stderr,
 // for lining up with a trace of the program.
 #include "bench/monotonic_clock.h"
@@ -91,6 +98,11 @@ int main(int argc, char* argv[]) {
     return 1;
   }
   const KeyCode shift = XKeysymToKeycode(display, XK_Shift_L);
+  Window focus = None;
+  int revert = 0;
+  XGetInputFocus(display, &focus, &revert);
+  const bool listening = focus != None && focus != PointerRoot;
+  if (listening) XSelectInput(display, focus, KeyPressMask);
   const bool realtime = TryRealtime();
   if (shift != 0) {
     XTestFakeKeyEvent(display, shift, True, CurrentTime);
@@ -118,7 +130,20 @@ int main(int argc, char* argv[]) {
     XFlush(display);
   }
   XSync(display, False);
+  std::vector<std::uint32_t> stamps;
+  while (listening && XPending(display) > 0) {
+    XEvent event;
+    XNextEvent(display, &event);
+    if (event.type == KeyPress && event.xkey.keycode == space)
+      stamps.push_back(static_cast<std::uint32_t>(event.xkey.time));
+  }
   XCloseDisplay(display);
+  const bool allStamped = stamps.size() == sent.size();
+  std::int64_t max_lag = 0;
+  for (std::size_t i = 0; allStamped && i < stamps.size(); ++i) {
+    const auto sent_ms = static_cast<std::uint32_t>(sent[i] / kNsPerMs);
+    max_lag = std::max<std::int64_t>(max_lag, static_cast<std::int32_t>(stamps[i] - sent_ms));
+  }
   if (trace) {
     for (std::size_t i = 0; i < sent.size(); ++i) {
       std::fprintf(stderr, "press %zu sent_ns=%lld\n", i, static_cast<long long>(sent[i]));
@@ -126,8 +151,13 @@ int main(int argc, char* argv[]) {
   }
 
   const double elapsed_ms = static_cast<double>(sent.back() - sent.front()) / kNsPerMs;
-  std::printf("taps=%d interval_ms=%d elapsed_ms=%.6f max_late_us=%.1f max_send_us=%.1f realtime=%d\n",
+  const long long stamped_ms =
+      allStamped ? static_cast<long long>(static_cast<std::uint32_t>(stamps.back() - stamps.front()))
+                 : -1;
+  std::printf("taps=%d interval_ms=%d elapsed_ms=%.6f max_late_us=%.1f max_send_us=%.1f realtime=%d"
+              " stamped_ms=%lld max_stamp_lag_ms=%lld\n",
               count, interval_ms, elapsed_ms, static_cast<double>(max_late) / 1000.0,
-              static_cast<double>(max_send) / 1000.0, realtime ? 1 : 0);
+              static_cast<double>(max_send) / 1000.0, realtime ? 1 : 0, stamped_ms,
+              allStamped ? static_cast<long long>(max_lag) : -1LL);
   return 0;
 }

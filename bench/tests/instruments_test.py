@@ -133,6 +133,10 @@ class Instruments(unittest.TestCase):
         # press is stamped midway through its send).
         slack_ns = (float(report["max_late_us"]) + float(report["max_send_us"]) / 2) * 1000 + 1
         self.assertGreaterEqual(float(report["elapsed_ms"]), 400 - slack_ns / 1e6)
+        # The server stamped every one of them, within a sane distance of
+        # their sending.
+        self.assertNotEqual(report["stamped_ms"], "-1")
+        self.assertLessEqual(abs(int(report["stamped_ms"]) - float(report["elapsed_ms"])), 50)
         sent = [int(line.split("sent_ns=")[1]) for line in result.stderr.splitlines()]
         self.assertEqual(len(sent), 5)
         for before, after in zip(sent, sent[1:]):
