@@ -6,17 +6,13 @@ Each time the strip must come back active (for X and for Windows) with the
 next Space counting. Every click and key goes through XTest; nothing is
 posted to the program.
 
-The restores fail in most runs under Wine 8, a fault this program
-can't mend from inside: while minimised the main window is hidden, so X has
-it unmapped; the window manager hands the focus to the task-bar window as it
-restores it, Wine passes it on to the main window before the window manager
-has mapped that again, and X refuses the focus for an unmapped window. Wine
-8 never asks the window manager to activate a window later, and openbox
-never focuses a window left off the task bar by itself. BPM_WINE_KNOWN_FAULTS=1
-runs those cases."""
+Restoring relies on two steps the program takes only under Wine: the
+task-bar window mapped again after the strip, so the window manager offers
+it the keyboard once the strip can take it, and the strip minimised through
+the window manager before it is hidden, so openbox doesn't go on naming it
+the active window."""
 
 import os
-import unittest
 
 import wine_case
 import waiting  # noqa: E402  (found through wine_case)
@@ -228,9 +224,6 @@ class TaskBarCase(wine_case.WineCase):
                              f"{strip.get('capture')}, active {strip.get('active')}")
 
 
-@unittest.skipUnless(os.environ.get("BPM_WINE_KNOWN_FAULTS"),
-                     "Wine 8 gives the focus to the restored strip before X maps it "
-                     "(BPM_WINE_KNOWN_FAULTS=1 runs it)")
 class MinimiseAndRestore(TaskBarCase):
     def minimise_and_restore(self, minimise_by, beside_notepad):
         """Minimised by the title bar's button or by a click on its task-bar
