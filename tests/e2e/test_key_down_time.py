@@ -92,7 +92,7 @@ class KeyDownTime(e2e_case.DesktopCase):
         self.start_slow_reader()
         program = self.launch()
         d = self.desktop
-        _, boxes = zero_divide._double_tap_in_one_tick(self, program)
+        _, boxes = zero_divide.double_tap_in_one_tick(self, program)
         self.assertEqual(len(boxes), 1, "not exactly one box")
         self.assertEqual(d.display_text(program), FIRST_TAP_TEXT)
         d.key("Return")   # OK, the box's default button
