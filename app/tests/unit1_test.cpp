@@ -10,9 +10,9 @@
 #include <optional>
 #include <thread>
 
+#include "app/tests/taps.h"
 #include "forms/application.h"
 #include "forms/tick.h"
-#include "tempo/tap_counter.h"
 
 namespace {
 
@@ -59,16 +59,9 @@ TEST_F(MainWindow, OtherKeysChangeNothing) {
   EXPECT_EQ(Display(), "Count Start!");
 }
 
-// A key-down of Space, and the tick it read when the clock showed the same
-// tick just before and just after it; nothing when a tick began meanwhile.
-// It is sent as a tick begins, so that it has the whole millisecond.
+// A key-down of Space, and the tick it read (see WithinOneTick).
 std::optional<std::uint32_t> SpaceWithinOneTick() {
-  const std::uint32_t last = forms::GetTickCount();
-  std::uint32_t before = last;
-  while (before == last) before = forms::GetTickCount();
-  Key(VK_SPACE);
-  if (forms::GetTickCount() != before) return std::nullopt;
-  return before;
+  return unit1_test::WithinOneTick([] { Key(VK_SPACE); });
 }
 
 TEST_F(MainWindow, TapsShowTheTempoOfTheTicksTheyRead) {
@@ -81,11 +74,8 @@ TEST_F(MainWindow, TapsShowTheTempoOfTheTicksTheyRead) {
     Sleep(50);
     const std::optional<std::uint32_t> second = SpaceWithinOneTick();
     if (!first || !second) continue;
-    tempo::TapCounter counter;
-    counter.Reset();
-    counter.Tap(*first);
-    counter.Tap(*second);
-    EXPECT_EQ(Display(), counter.DisplayText()) << "taps at ticks " << *first << " and " << *second;
+    EXPECT_EQ(Display(), unit1_test::TempoOfTaps(*first, *second))
+        << "taps at ticks " << *first << " and " << *second;
     return;
   }
   FAIL() << "in 20 tries no two key-downs each kept within one tick";

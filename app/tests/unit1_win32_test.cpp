@@ -12,14 +12,13 @@
 #include <string>
 #include <vector>
 
+#include "app/tests/taps.h"
 #include "forms/application.h"
 #include "forms/mul_div.h"
-#include "forms/tick.h"
 #include "forms/win32/application_win32.h"
 #include "forms/win32/native_window.h"
 #include "forms/win32/wide.h"
 #include "forms/win32/x87.h"
-#include "tempo/tap_counter.h"
 #include <windows.h>
 
 namespace {
@@ -105,17 +104,9 @@ TEST_F(MainWindow, ClientAreaFollowsTheMeasuredHeightOfZero) {
   EXPECT_EQ(key.bottom, client.bottom - 1);
 }
 
-// A key message of Space, and the tick it read when the clock showed the
-// same tick just before and just after it; nothing when a tick began meanwhile.
-// It is sent as a tick begins: the tick count moves in 10-16 ms steps on
-// Windows, and under Wine it may lag the clock by as much between updates.
+// A key message of Space, and the tick it read (see WithinOneTick).
 std::optional<std::uint32_t> SpaceWithinOneTick(UINT message) {
-  const std::uint32_t last = forms::GetTickCount();
-  std::uint32_t before = last;
-  while (before == last) before = forms::GetTickCount();
-  Press(message, VK_SPACE);
-  if (forms::GetTickCount() != before) return std::nullopt;
-  return before;
+  return unit1_test::WithinOneTick([message] { Press(message, VK_SPACE); });
 }
 
 TEST_F(MainWindow, KeyDownsAndSystemKeyDownsBothCount) {
@@ -132,11 +123,8 @@ TEST_F(MainWindow, KeyDownsAndSystemKeyDownsBothCount) {
     Sleep(40);
     const std::optional<std::uint32_t> second = SpaceWithinOneTick(WM_KEYDOWN);
     if (!first || !second) continue;
-    tempo::TapCounter counter;
-    counter.Reset();
-    counter.Tap(*first);
-    counter.Tap(*second);
-    EXPECT_EQ(Display(), counter.DisplayText()) << "taps at ticks " << *first << " and " << *second;
+    EXPECT_EQ(Display(), unit1_test::TempoOfTaps(*first, *second))
+        << "taps at ticks " << *first << " and " << *second;
     return;
   }
   FAIL() << "in 20 tries no two key messages each kept within one tick";

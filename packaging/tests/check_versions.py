@@ -52,10 +52,22 @@ def metainfo_newest(data):
     return (None, None) if release is None else (release.get("version"), release.get("date"))
 
 
+def file_name(path, pattern):
+    """The version that the file's name holds where pattern's group is, or
+    the whole name when it doesn't fit."""
+    name = re.fullmatch(pattern, os.path.basename(path))
+    return ("file name", name.group(1) if name else os.path.basename(path))
+
+
+def top_folder(names):
+    """The one folder that an archive's members are all in, or "" when they
+    are not all in one."""
+    folders = {n.split("/")[0] for n in names}
+    return folders.pop() if len(folders) == 1 else ""
+
+
 def deb(path, version):
-    found = []
-    name = re.fullmatch(r"bpmcounter_(.+)_[a-z0-9]+\.deb", os.path.basename(path))
-    found.append(("file name", name.group(1) if name else os.path.basename(path)))
+    found = [file_name(path, r"bpmcounter_(.+)_[a-z0-9]+\.deb")]
     field = subprocess.run(["dpkg-deb", "-f", path, "Version"], capture_output=True, text=True)
     found.append(("Version field", field.stdout.strip() or field.stderr.strip()))
     fsys = subprocess.run(["dpkg-deb", "--fsys-tarfile", path], capture_output=True, check=True)
@@ -109,20 +121,16 @@ def four_part(found, version):
 def exe(path, version):
     with open(path, "rb") as f:
         found = four_part(resource(f.read()), version)
-    base = os.path.basename(path)
-    if base != "bpmcounter.exe":
-        name = re.fullmatch(r"bpmcounter_(.+)_windows_x86-64_setup\.exe", base)
-        found.insert(0, ("file name", name.group(1) if name else base, version))
+    if os.path.basename(path) != "bpmcounter.exe":
+        setup = r"bpmcounter_(.+)_windows_x86-64_setup\.exe"
+        found.insert(0, (*file_name(path, setup), version))
     return found, []
 
 
 def portable_zip(path, version):
-    found = []
-    name = re.fullmatch(r"bpmcounter_(.+)_windows_x86-64\.zip", os.path.basename(path))
-    found.append(("file name", name.group(1) if name else os.path.basename(path)))
+    found = [file_name(path, r"bpmcounter_(.+)_windows_x86-64\.zip")]
     with zipfile.ZipFile(path) as archive:
-        folders = {n.split("/")[0] for n in archive.namelist()}
-        folder = folders.pop() if len(folders) == 1 else ""
+        folder = top_folder(archive.namelist())
         found.append(("folder", folder.removeprefix("bpmcounter-")))
         found += [("bpmcounter.exe " + place, value, want) for place, value, want in
                   four_part(resource(archive.read(folder + "/bpmcounter.exe")), version)]
@@ -133,12 +141,9 @@ def portable_zip(path, version):
 
 
 def tarball(path, version):
-    found = []
-    name = re.fullmatch(r"bpmcounter-(.+)\.tar\.gz", os.path.basename(path))
-    found.append(("file name", name.group(1) if name else os.path.basename(path)))
+    found = [file_name(path, r"bpmcounter-(.+)\.tar\.gz")]
     with tarfile.open(path) as tar:
-        folders = {n.split("/")[0] for n in tar.getnames()}
-        folder = folders.pop() if len(folders) == 1 else ""
+        folder = top_folder(tar.getnames())
         found.append(("folder", folder.removeprefix("bpmcounter-")))
         cmake = tar.extractfile(folder + "/CMakeLists.txt").read().decode()
         project = re.search(r"^project\(bpmcounter VERSION (\S+)", cmake, re.M)

@@ -34,7 +34,7 @@ class Flood(e2e_case.DesktopCase):
     def test_bursts_of_space_presses(self):
         program = self.launch()
         # Memory is judged once the first box has been shown and answered.
-        zero_divide._double_tap_in_one_tick(self, program)
+        zero_divide.double_tap_in_one_tick(self, program)
         key_flood.settle(self.desktop, program)
         rss = []
         for _ in range(4):
@@ -70,7 +70,7 @@ class Flood(e2e_case.DesktopCase):
 
     def test_space_flood_on_the_open_box(self):
         program = self.launch()
-        _, (box,) = zero_divide._double_tap_in_one_tick(self, program)
+        _, (box,) = zero_divide.double_tap_in_one_tick(self, program)
         self.desktop.wait_active(box)
         # The first Space answers the box; the others find it still there
         # (they count for nothing) or gone (they are taps).

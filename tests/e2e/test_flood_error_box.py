@@ -58,7 +58,7 @@ class FloodErrorBox(e2e_case.DesktopCase):
     def test_keys_and_clicks_behind_the_box_change_nothing(self):
         d = self.desktop
         program = self.launch()
-        first, (box,) = zero_divide._double_tap_in_one_tick(self, program)
+        first, (box,) = zero_divide.double_tap_in_one_tick(self, program)
         # Off the strip, so that a click on Reset lands on the strip.
         d.move_window(box, 0, 0)
         waiting.wait_for(lambda: d.client_geometry(box)[1] < self.screen[1] // 4, 5,

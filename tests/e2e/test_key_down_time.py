@@ -17,6 +17,7 @@ from Xlib import X, protocol
 import e2e_case
 import processes
 import waiting
+import zero_divide
 from e2e_case import FIRST_TAP_TEXT, START_TEXT, is_tempo, tempo_of
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -91,28 +92,11 @@ class KeyDownTime(e2e_case.DesktopCase):
         self.start_slow_reader()
         program = self.launch()
         d = self.desktop
-        for _ in range(30):
-            self.reset_and_wait(program)
-            d.key("space", flush=False)
-            d.key("space", flush=False)
-            d.x.sync()
-
-            def outcome():
-                boxes = [w for w in d.windows_of(program) if w.id != program.window.id]
-                if boxes:
-                    return ("box", boxes)
-                text = d.display_text(program)
-                return ("tempo", text) if is_tempo(text) else None
-
-            kind, value = waiting.wait_for(outcome, 5, "a box or a tempo after two presses")
-            if kind == "box":
-                break
-        else:
-            self.fail("in 30 tries no two presses got one server millisecond")
-        self.assertEqual(len(value), 1, "not exactly one box")
+        _, boxes = zero_divide.double_tap_in_one_tick(self, program)
+        self.assertEqual(len(boxes), 1, "not exactly one box")
         self.assertEqual(d.display_text(program), FIRST_TAP_TEXT)
         d.key("Return")   # OK, the box's default button
-        waiting.wait_for(lambda: not d.viewable(value[0]), 5, "the box to close")
+        waiting.wait_for(lambda: not d.viewable(boxes[0]), 5, "the box to close")
 
     def test_a_press_another_client_sent_is_timed_when_handled(self):
         program = self.launch()

@@ -71,7 +71,7 @@ class ScreenReader(e2e_case.DesktopCase):
         program = self.launch_heard()
         start = orca.mark()
         # The box as the other box tests bring it up: two taps in one tick.
-        _, boxes = zero_divide._double_tap_in_one_tick(self, program)
+        _, boxes = zero_divide.double_tap_in_one_tick(self, program)
         box_said = [f"alert {e2e_case.title()}.", ZERO_DIVIDE_TEXT, "OK push button."]
         said = orca.wait_said(start, lambda s: s[-len(box_said):] == box_said, 5,
                               "Orca to read the box")

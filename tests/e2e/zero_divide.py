@@ -10,7 +10,7 @@ from e2e_case import FIRST_TAP_TEXT, START_TEXT, ZERO_DIVIDE_TEXT, is_tempo
 TRIES = 30
 
 
-def _double_tap_in_one_tick(case, program, holding_reset=False):
+def double_tap_in_one_tick(case, program, holding_reset=False):
     """Sends two Space presses in one flush until both land in one
     millisecond; returns the time they were sent and the box. Holding
     Reset, the left button is down on it while the keys go, and released
@@ -63,7 +63,7 @@ def check_press_is_cancelled(case, program):
     button is released after: the box cancels it first."""
     d = case.desktop
     case.reset_and_wait(program)
-    first, boxes = _double_tap_in_one_tick(case, program, holding_reset=True)
+    first, boxes = double_tap_in_one_tick(case, program, holding_reset=True)
     d.button(1, False)
     ok, = d.accessibles(d.dialogs(program)[0], d.atspi.ROLE_PUSH_BUTTON)
     _close_box(case, boxes[0], ok)
@@ -74,7 +74,7 @@ def check_press_is_cancelled(case, program):
 
 def check_same_tick_box(case, program, title):
     d = case.desktop
-    first, boxes = _double_tap_in_one_tick(case, program)
+    first, boxes = double_tap_in_one_tick(case, program)
     # A second box would open right after the first: give it the time to.
     time.sleep(0.3 * waiting.SLOW)
     boxes = [w for w in d.windows_of(program) if w.id != program.window.id]

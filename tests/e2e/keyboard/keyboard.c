@@ -10,12 +10,12 @@
  * trip), or "error ..." on a line it cannot do. */
 #define _GNU_SOURCE
 #include <stdio.h>
-#include <string.h>
 #include <sys/mman.h>
 #include <unistd.h>
 #include <wayland-client.h>
 
 #include "virtual-keyboard-unstable-v1-client-protocol.h"
+#include "wayland_client.h"
 
 /* Resolved by the compositor from the system's keyboard data. */
 static const char keymap[] =
@@ -25,27 +25,6 @@ static const char keymap[] =
     "  xkb_compatibility { include \"complete\" };\n"
     "  xkb_symbols { include \"pc+us+inet(evdev)\" };\n"
     "};\n";
-
-static struct wl_seat *seat;
-static struct zwp_virtual_keyboard_manager_v1 *manager;
-
-static void global(void *data, struct wl_registry *registry, uint32_t name,
-                   const char *interface, uint32_t version) {
-  (void)data;
-  (void)version;
-  if (strcmp(interface, wl_seat_interface.name) == 0 && !seat)
-    seat = wl_registry_bind(registry, name, &wl_seat_interface, 1);
-  else if (strcmp(interface, zwp_virtual_keyboard_manager_v1_interface.name) == 0)
-    manager = wl_registry_bind(registry, name, &zwp_virtual_keyboard_manager_v1_interface, 1);
-}
-
-static void global_remove(void *data, struct wl_registry *registry, uint32_t name) {
-  (void)data;
-  (void)registry;
-  (void)name;
-}
-
-static const struct wl_registry_listener registry_listener = {global, global_remove};
 
 /* The keymap in a file of its own, as the protocol passes it; -1 on failure. */
 static int keymap_file(void) {
@@ -64,20 +43,16 @@ int main(int argc, char **argv) {
     fprintf(stderr, "usage: keyboard\n");
     return 2;
   }
-  struct wl_display *display = wl_display_connect(NULL);
-  if (!display) {
-    fprintf(stderr, "keyboard: cannot connect to the Wayland display\n");
+  struct wayland_client client;
+  if (wayland_client_connect(&client, "keyboard", &zwp_virtual_keyboard_manager_v1_interface) < 0)
     return 1;
-  }
-  struct wl_registry *registry = wl_display_get_registry(display);
-  wl_registry_add_listener(registry, &registry_listener, NULL);
-  wl_display_roundtrip(display);
-  if (!manager || !seat) {
+  struct wl_display *display = client.display;
+  if (!client.manager || !client.seat) {
     fprintf(stderr, "keyboard: the compositor has no virtual keyboards\n");
     return 1;
   }
   struct zwp_virtual_keyboard_v1 *keyboard =
-      zwp_virtual_keyboard_manager_v1_create_virtual_keyboard(manager, seat);
+      zwp_virtual_keyboard_manager_v1_create_virtual_keyboard(client.manager, client.seat);
   const int fd = keymap_file();
   if (fd < 0) {
     perror("keyboard: the keymap");

@@ -7,32 +7,11 @@
  * taken it (after a round trip), or "error ..." on a line it cannot do. */
 #include <linux/input-event-codes.h>
 #include <stdio.h>
-#include <string.h>
 #include <time.h>
 #include <wayland-client.h>
 
+#include "wayland_client.h"
 #include "wlr-virtual-pointer-unstable-v1-client-protocol.h"
-
-static struct wl_seat *seat;
-static struct zwlr_virtual_pointer_manager_v1 *manager;
-
-static void global(void *data, struct wl_registry *registry, uint32_t name,
-                   const char *interface, uint32_t version) {
-  (void)data;
-  (void)version;
-  if (strcmp(interface, wl_seat_interface.name) == 0 && !seat)
-    seat = wl_registry_bind(registry, name, &wl_seat_interface, 1);
-  else if (strcmp(interface, zwlr_virtual_pointer_manager_v1_interface.name) == 0)
-    manager = wl_registry_bind(registry, name, &zwlr_virtual_pointer_manager_v1_interface, 1);
-}
-
-static void global_remove(void *data, struct wl_registry *registry, uint32_t name) {
-  (void)data;
-  (void)registry;
-  (void)name;
-}
-
-static const struct wl_registry_listener registry_listener = {global, global_remove};
 
 static uint32_t now_ms(void) {
   struct timespec t;
@@ -50,20 +29,16 @@ int main(int argc, char **argv) {
     fprintf(stderr, "usage: pointer WIDTH HEIGHT\n");
     return 2;
   }
-  struct wl_display *display = wl_display_connect(NULL);
-  if (!display) {
-    fprintf(stderr, "pointer: cannot connect to the Wayland display\n");
+  struct wayland_client client;
+  if (wayland_client_connect(&client, "pointer", &zwlr_virtual_pointer_manager_v1_interface) < 0)
     return 1;
-  }
-  struct wl_registry *registry = wl_display_get_registry(display);
-  wl_registry_add_listener(registry, &registry_listener, NULL);
-  wl_display_roundtrip(display);
-  if (!manager) {
+  struct wl_display *display = client.display;
+  if (!client.manager) {
     fprintf(stderr, "pointer: the compositor has no virtual pointers\n");
     return 1;
   }
   struct zwlr_virtual_pointer_v1 *pointer =
-      zwlr_virtual_pointer_manager_v1_create_virtual_pointer(manager, seat);
+      zwlr_virtual_pointer_manager_v1_create_virtual_pointer(client.manager, client.seat);
   wl_display_roundtrip(display);
   setvbuf(stdout, NULL, _IOLBF, 0);
   printf("ready\n");
