@@ -74,6 +74,16 @@ class Keys(wine_case.WineCase):
         # event: presses sent while the program is stopped, all handled
         # once it goes on, still span the time between their sending.
         program = self.launch()
+        # Wine maps X times to its ticks by an offset learnt from the first
+        # X event it handles, which on a loaded machine comes late at start;
+        # it only lowers that offset when an event would be in its future.
+        # Keys that count nothing, handled at once, bring it down to the
+        # lag of an idle program, so that the stopped presses below are all
+        # in the past when handled and none is clamped to its handling time.
+        for _ in range(5):
+            self.desktop.key("Shift_L")
+            time.sleep(0.05)
+        self.assert_display_stays(START_TEXT, 0.2)
         stopped = [program.pid] + processes.descendants(program.pid)
         for pid in stopped:
             os.kill(pid, signal.SIGSTOP)
@@ -83,6 +93,7 @@ class Keys(wine_case.WineCase):
             for gap in (0, 0.3, 0.5):
                 time.sleep(gap)
                 sent.append(self.tap())
+            time.sleep(0.3)
         finally:
             for pid in stopped:
                 os.kill(pid, signal.SIGCONT)
@@ -91,9 +102,7 @@ class Keys(wine_case.WineCase):
                                  timeout=10)
         implied = 60.0 * 2 / tempo_of(text)
         # Within the key latency: the presses handled together would give
-        # a few ms at most. (Wine's message times of presses queued while
-        # the program was stopped came 18-25 ms short of their X events'
-        # spacing here; unstopped, within 3 ms.)
+        # a few ms at most.
         self.assertLessEqual(abs(implied - (sent[-1] - sent[0])), KEY_LATENCY,
                              f"{text} implies {implied * 1000:.1f} ms; the presses were sent "
                              f"{(sent[-1] - sent[0]) * 1000:.1f} ms apart")
