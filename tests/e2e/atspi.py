@@ -63,18 +63,27 @@ class Accessibility:
     def accessible_app(self, program, timeout=15):
         pyatspi = self.atspi
 
+        seen = []   # the last look at the bus, for the message on a timeout
+
         def find():
             desktop = pyatspi.Registry.getDesktop(0)
+            seen.clear()
             for i in range(desktop.childCount):
                 app = desktop.getChildAtIndex(i)
                 try:
-                    if app is not None and app.get_process_id() == program.pid:
-                        return app
-                except Exception:
+                    pid = app.get_process_id() if app is not None else None
+                except Exception as e:
+                    seen.append(f"{type(e).__name__}: {e}")
                     continue
+                if pid == program.pid:
+                    return app
+                seen.append(pid)
             return None
 
-        return wait_for(find, timeout, "the program on the accessibility bus", interval=0.05)
+        try:
+            return wait_for(find, timeout, "the program on the accessibility bus", interval=0.05)
+        except TimeoutError as e:
+            raise TimeoutError(f"{e}; pid {program.pid}, the bus listed {seen!r}") from None
 
     def accessibles(self, root, role=None, name=None):
         """Every accessible below root (depth first) with that role and name."""
