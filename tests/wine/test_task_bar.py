@@ -13,6 +13,7 @@ the window manager before it is hidden, so openbox doesn't go on naming it
 the active window."""
 
 import os
+import time
 
 import wine_case
 import waiting  # noqa: E402  (found through wine_case)
@@ -196,21 +197,29 @@ class TaskBarCase(wine_case.WineCase):
         self.tap()
         self.wait_display(lambda shown: is_tempo(shown) and shown != text)
 
-    def alt_tab(self):
+    def alt_tab(self, tabs):
+        """Holds Alt and presses Tab tabs times: the switcher's entry that
+        far down the most recently used windows. Openbox takes the keyboard
+        only once the first Tab has opened its switcher; a Tab sent before
+        that goes to the focused window, so each waits a little."""
         self.desktop.key_down("Alt_L")
-        self.desktop.key("Tab")
+        for _ in range(tabs):
+            self.desktop.key("Tab")
+            time.sleep(0.15 * waiting.SLOW)
         self.desktop.key_up("Alt_L")
 
     def alt_tab_to(self, window):
-        """Alt+Tab until window is active. Openbox lists the program's
-        task-bar window as an entry of its own ("bpmcounter"), which hands
-        the focus straight back to the strip, so Notepad may be the second
-        entry from the strip. When the keyboard map changes (Wine changes
-        it), openbox reloads its key bindings and may miss the release of
-        Alt, its switcher staying open with the keyboard grabbed; Escape
-        closes it, as a person would, before the next try."""
-        for _ in range(3):
-            self.alt_tab()
+        """Alt+Tab until window is active, to the switcher's first entry and
+        then its second, as a person does who lands on the wrong one.
+        Openbox lists the program's task-bar window as an entry of its own
+        ("bpmcounter"), which hands the focus straight back to the strip;
+        once it has had the focus, it stays the entry after the strip, and
+        Notepad is the one after it. When the keyboard map changes (Wine
+        changes it), openbox reloads its key bindings and may miss the
+        release of Alt, its switcher staying open with the keyboard
+        grabbed; Escape closes it, as a person would, before the next try."""
+        for tabs in (1, 2, 1, 2):
+            self.alt_tab(tabs)
             try:
                 waiting.wait_for(lambda: self.desktop.active_window() == window.id, 3,
                                  "Alt+Tab to reach the window", interval=0.05)
@@ -218,7 +227,7 @@ class TaskBarCase(wine_case.WineCase):
             except TimeoutError:
                 self.desktop.key("Escape")
         strip = self.reading()["window"]
-        raise AssertionError(f"three Alt+Tabs did not reach window 0x{window.id:x}; "
+        raise AssertionError(f"four Alt+Tabs did not reach window 0x{window.id:x}; "
                              f"0x{self.desktop.active_window():x} is active; the strip's "
                              f"thread has focus {strip.get('focus')}, capture "
                              f"{strip.get('capture')}, active {strip.get('active')}")
