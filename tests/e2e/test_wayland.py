@@ -141,25 +141,17 @@ class Keys(WaylandCase):
 
 class ErrorBox(WaylandCase):
     def test_same_tick_taps_give_one_box_and_the_program_goes_on(self):
+        # Two presses that the keyboard stamped in one millisecond, as its
+        # driver does for two keys hit at once. (wtype's presses carry no
+        # stamp, and land in one millisecond only if the program handles
+        # both within it, which a loaded machine seldom lets it.)
         program = self.launch()
         d = self.desktop
-        for _ in range(30):
-            self.reset_and_wait(program)
-            d.keys(["space", "space"])
-            sent = time.monotonic()
-
-            def outcome():
-                boxes = [v for v in d.views_of(program) if v["id"] != program.window["id"]]
-                if boxes:
-                    return ("box", boxes)
-                text = d.display_text(program)
-                return ("tempo", text) if is_tempo(text) else None
-
-            kind, value = waiting.wait_for(outcome, 5, "a box or a tempo after two taps")
-            if kind == "box":
-                break
-        else:
-            self.fail("in 30 tries no two taps landed in one millisecond")
+        sent = time.monotonic()
+        stamp = wayland_desktop.now_ms()
+        d.stamped_spaces(stamp, stamp)
+        waiting.wait_for(lambda: [v for v in d.views_of(program) if v["id"] != program.window["id"]],
+                         5, "the error box after two presses in one millisecond")
         time.sleep(0.3 * waiting.SLOW)
         boxes = [v for v in d.views_of(program) if v["id"] != program.window["id"]]
         self.assertEqual(len(boxes), 1, "not exactly one box")

@@ -4,7 +4,9 @@ and one virtual pointer (our pointer tool) that live as long as the desktop.
 
 The program gets WAYLAND_DISPLAY and no DISPLAY, as in a Wayland session
 without Xwayland, and chooses its platform itself. Keys go through wtype,
-clicks through the pointer tool, pixels come from grim.
+which stamps every key 0; Space presses with the stamps a real keyboard's
+driver gives go through our keyboard tool, started when first needed.
+Clicks go through the pointer tool, pixels come from grim.
 """
 
 import os
@@ -17,8 +19,15 @@ import sway
 import waiting
 import x_desktop
 
-# Where the test build puts the pointer tool (tests/CMakeLists.txt).
+# Where the test build puts the pointer and keyboard tools (tests/CMakeLists.txt).
 POINTER = os.environ.get("BPM_E2E_POINTER", "")
+KEYBOARD = os.environ.get("BPM_E2E_KEYBOARD", "")
+SPACE = 57  # evdev's KEY_SPACE
+
+
+def now_ms():
+    """CLOCK_MONOTONIC in milliseconds, wrapped as a key's stamp is."""
+    return time.clock_gettime_ns(time.CLOCK_MONOTONIC) // 1000000 % 2**32
 
 
 class WaylandDesktop(desktop.Desktop):
@@ -26,6 +35,7 @@ class WaylandDesktop(desktop.Desktop):
         self.font_dpi = font_dpi
         self.sway = None
         self._pointer = None
+        self._keyboard = None
         super().__init__(width, height, dpi=None, accessibility=accessibility)
 
     def env(self, **extra):
@@ -56,10 +66,11 @@ class WaylandDesktop(desktop.Desktop):
         self._pointer_answer("the pointer tool to start")
 
     def close(self):
-        if self._pointer is not None:
-            self._pointer.stdin.close()
-            self._pointer.stdout.close()
-            self._pointer = None
+        for tool in (self._pointer, self._keyboard):
+            if tool is not None:
+                tool.stdin.close()
+                tool.stdout.close()
+        self._pointer = self._keyboard = None
         super().close()
         if self.sway is not None:
             self.sway.remove()
@@ -134,6 +145,28 @@ class WaylandDesktop(desktop.Desktop):
             argv += ["-m", mod]
         subprocess.run(argv, env=self.env(), check=True, timeout=10 * waiting.SLOW,
                        stdin=subprocess.DEVNULL)
+
+    def stamped_spaces(self, *stamps):
+        """Presses and releases Space once per stamp (milliseconds of
+        CLOCK_MONOTONIC, as now_ms gives them), all sent at once."""
+        if self._keyboard is None:
+            if not KEYBOARD:
+                raise RuntimeError("BPM_E2E_KEYBOARD does not name the keyboard tool")
+            self._keyboard = self._spawn([KEYBOARD], name="stamping-keyboard",
+                                         stdin=subprocess.PIPE, stdout=subprocess.PIPE)
+            self._keyboard_answer("the stamping keyboard to start", "ready")
+        for stamp in stamps:
+            self._keyboard.stdin.write(f"key {SPACE} {stamp % 2**32}\n".encode())
+        self._keyboard.stdin.flush()
+        for stamp in stamps:
+            self._keyboard_answer(f"a Space stamped {stamp}")
+
+    def _keyboard_answer(self, what, expected="ok"):
+        # The tool answers each line after one round trip; a hung one is
+        # ended by the test's own time limit.
+        line = self._keyboard.stdout.readline().decode().strip()
+        if line != expected:
+            raise RuntimeError(f"the stamping keyboard said {line!r} for {what}")
 
     def keys(self, names):
         """Several keys from one wtype, as fast as it sends them."""
