@@ -73,7 +73,9 @@ def strip_panels(reading):
     top = sorted((c for c in reading["children"] if c["parent"] == main),
                  key=lambda c: c["rect"][0])
     if len(top) != 2:
-        raise AssertionError(f"expected two panels in the window, found {top!r}")
+        # All the reader saw, so that a rare miss shows what stood there.
+        raise AssertionError(f"expected two panels in the window 0x{main:x}, found {top!r}; "
+                             f"the reading: {reading!r}")
     inner = [c for c in reading["children"] if c["parent"] == top[1]["hwnd"]]
     if len(inner) != 1:
         raise AssertionError(f"expected one panel in the right-hand panel, found {inner!r}")
