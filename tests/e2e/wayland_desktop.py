@@ -168,14 +168,6 @@ class WaylandDesktop(desktop.Desktop):
         if line != expected:
             raise RuntimeError(f"the stamping keyboard said {line!r} for {what}")
 
-    def keys(self, names):
-        """Several keys from one wtype, as fast as it sends them."""
-        argv = ["wtype"]
-        for name in names:
-            argv += ["-k", name]
-        subprocess.run(argv, env=self.env(), check=True, timeout=10 * waiting.SLOW,
-                       stdin=subprocess.DEVNULL)
-
     def move_pointer(self, x, y):
         self._pointer_do(f"move {x} {y}")
 
