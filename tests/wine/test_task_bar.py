@@ -213,11 +213,12 @@ class TaskBarCase(wine_case.WineCase):
         then its second, as a person does who lands on the wrong one.
         Openbox lists the program's task-bar window as an entry of its own
         ("bpmcounter"), which hands the focus straight back to the strip;
-        once it has had the focus, it stays the entry after the strip, and
-        Notepad is the one after it. When the keyboard map changes (Wine
-        changes it), openbox reloads its key bindings and may miss the
-        release of Alt, its switcher staying open with the keyboard
-        grabbed; Escape closes it, as a person would, before the next try."""
+        where openbox ranks it right after the strip (it did after some
+        starts, not after others), Notepad is the entry after it. When the
+        keyboard map changes (Wine changes it), openbox reloads its key
+        bindings and may miss the release of Alt, its switcher staying open
+        with the keyboard grabbed; Escape closes it, as a person would,
+        before the next try."""
         for tabs in (1, 2, 1, 2):
             self.alt_tab(tabs)
             try:
