@@ -25,7 +25,7 @@ def double_tap_in_one_tick(case, program, holding_reset=False):
             case.reset_and_wait(program)
         d.key("space", flush=False)
         d.key("space", flush=False)
-        d.x.sync()
+        d.flush()
         sent = time.monotonic()
 
         def outcome():

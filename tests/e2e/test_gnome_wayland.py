@@ -1,0 +1,8 @@
+"""The program on GNOME Shell on Wayland (headless), through mutter's
+Xwayland: see gnome_case."""
+
+import gnome_case
+from gnome_case import Close, ErrorBox, FirstShowing, Keys, WindowStates  # noqa: F401
+
+if __name__ == "__main__":
+    gnome_case.main(wayland=True)
