@@ -116,6 +116,11 @@ class GnomeDesktop(desktop.Desktop):
         env.update(extra)
         return env
 
+    def _shell_env(self):
+        # The shell's own widgets stay off the accessibility bus: a screen
+        # reader's log then holds only what it says of the program.
+        return self.env(NO_AT_BRIDGE="1")
+
     def _bus(self, argv, name):
         read_end, write_end = os.pipe()
         self._spawn(argv + [f"--print-address={write_end}"], pass_fds=(write_end,), name=name)
@@ -143,13 +148,14 @@ class GnomeDesktop(desktop.Desktop):
             self.shell = self._spawn(
                 ["gnome-shell", "--headless", "--wayland", "--virtual-monitor",
                  f"{self.width}x{self.height}", "--wayland-display", self.wayland_display],
-                name="gnome-shell")
+                env=self._shell_env(), name="gnome-shell")
         else:
             _, number, connection = x_desktop.start_xvfb(self._spawn, self.width, self.height,
                                                          "-noreset")
             connection.close()
             self.display_name = f":{number}"
-            self.shell = self._spawn(["gnome-shell", "--x11", "--replace"], name="gnome-shell")
+            self.shell = self._spawn(["gnome-shell", "--x11", "--replace"], env=self._shell_env(),
+                                     name="gnome-shell")
         self.dbus = Gio.DBusConnection.new_for_address_sync(
             self.bus_address, Gio.DBusConnectionFlags.AUTHENTICATION_CLIENT
             | Gio.DBusConnectionFlags.MESSAGE_BUS_CONNECTION, None, None)
