@@ -15,6 +15,7 @@ import time
 import e2e_case
 import expected
 import gnome_desktop
+import processes
 import waiting
 import zero_divide
 from e2e_case import CAPTION, FIRST_TAP_TEXT, START_TEXT, is_tempo
@@ -143,7 +144,7 @@ class FirstShowing(GnomeCase):
                         "'appmenu:close'")
         # A window that can grow shows all three buttons: the count sees them.
         logo = d._spawn(["xlogo", "-geometry", "200x100+20+400"], name="xlogo")
-        self.addCleanup(d.stop, type("Client", (), {"proc": logo})())
+        self.addCleanup(d.stop, processes.Program(d, logo))
         windows = waiting.wait_for(lambda: [w for w in d.client_list()
                                             if (d.prop(w, "WM_CLASS") or "").startswith("xlogo")],
                                    10, "xlogo's window")
