@@ -22,6 +22,7 @@ from e2e_case import CAPTION, FIRST_TAP_TEXT, START_TEXT, is_tempo
 
 _desktop = None
 _wayland = True
+_screen = (1024, 768)
 
 # A title bar with every button that mutter can show, for the count of them.
 ALL_BUTTONS = "':minimize,maximize,close'"
@@ -63,7 +64,7 @@ class GnomeCase(e2e_case.DesktopCase):
     def setUpClass(cls):
         global _desktop
         if _desktop is None:
-            _desktop = gnome_desktop.GnomeDesktop(wayland=_wayland)
+            _desktop = gnome_desktop.GnomeDesktop(_wayland, *_screen)
         cls.desktop = _desktop
         cls.screen = (_desktop.width, _desktop.height)
         cls.dpi = 96
@@ -252,7 +253,7 @@ class Close(GnomeCase):
                                  f"stderr: {program.stderr_text()}")
 
 
-def main(wayland):
-    global _wayland
-    _wayland = wayland
+def main(wayland, screen=(1024, 768)):
+    global _wayland, _screen
+    _wayland, _screen = wayland, screen
     e2e_case.main()

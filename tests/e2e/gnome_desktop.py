@@ -66,6 +66,8 @@ SETTINGS = [
     ("org.gnome.desktop.screensaver", "lock-enabled", "false"),
 ]
 
+DISPLAY_CONFIG = ("org.gnome.Mutter.DisplayConfig", "/org/gnome/Mutter/DisplayConfig",
+                  "org.gnome.Mutter.DisplayConfig")
 RD_PATH = "/org/gnome/Mutter/RemoteDesktop"
 RD_NAME = "org.gnome.Mutter.RemoteDesktop"
 RD_SESSION = "org.gnome.Mutter.RemoteDesktop.Session"
@@ -88,6 +90,7 @@ class GnomeDesktop(desktop.Desktop):
         self.wayland_display = self.display_name = self.xauthority = None
         self._rd = None
         self._pending = []
+        self._scale = 1
         super().__init__(width, height, dpi=None, accessibility=True)
 
     def _folder(self, name, mode=0o755):
@@ -253,6 +256,9 @@ class GnomeDesktop(desktop.Desktop):
     def screen_image(self, rect=None):
         """The screen's pixels in rect (x, y, width, height) as the shell shows them."""
         x, y, width, height = rect or (0, 0, self.width, self.height)
+        if self._scale != 1:
+            # mutter 43 refuses an area in the monitor's pixels at another scale.
+            return self.stage_image((x, y, width, height))
         path = os.path.join(self.tmp, "shot.png")
         ok, _ = self.call("org.gnome.Shell", "/org/gnome/Shell/Screenshot",
                           "org.gnome.Shell.Screenshot", "ScreenshotArea",
@@ -260,6 +266,36 @@ class GnomeDesktop(desktop.Desktop):
         if not ok:
             raise RuntimeError("gnome-shell took no screenshot")
         return read_png(path)
+
+    def set_monitor_scale(self, scale):
+        """Sets the one monitor's scale, as the Settings' Displays page does."""
+        serial, monitors, _, _ = self.call(*DISPLAY_CONFIG, "GetCurrentState", None,
+                                           "(ua((ssss)a(siiddada{sv})a{sv})a(iiduba(ssss)a{sv})"
+                                           "a{sv})")
+        (connector, _, _, _), modes, _ = monitors[0]
+        mode = next(m for m in modes if m[6].get("is-current")) if any(
+            m[6].get("is-current") for m in modes) else modes[0]
+        if scale not in [round(s, 3) for s in mode[5]]:
+            raise ValueError(f"mutter offers scales {mode[5]} for {mode[0]}, not {scale}")
+        self.call(*DISPLAY_CONFIG, "ApplyMonitorsConfig", GLib.Variant(
+            "(uua(iiduba(ssa{sv}))a{sv})",
+            (serial, 1, [(0, 0, float(scale), 0, True, [(connector, mode[0], {})])], {})))
+        waiting.wait_for(lambda: self.eval("global.display.get_monitor_scale(0)") == scale, 10,
+                         f"the monitor's scale to become {scale}")
+        self._scale = scale
+
+    def stage_image(self, rect):
+        """Pixels of the stage in its own (physical) pixels, whatever the scale."""
+        path = os.path.join(self.tmp, "stage.png")
+        ok, _ = self.call("org.gnome.Shell", "/org/gnome/Shell/Screenshot",
+                          "org.gnome.Shell.Screenshot", "Screenshot",
+                          GLib.Variant("(bbs)", (False, False, path)), "(bs)")
+        if not ok:
+            raise RuntimeError("gnome-shell took no screenshot")
+        x, y, width, height = rect
+        subprocess.run(["convert", path, "-crop", f"{width}x{height}+{x}+{y}", "+repage",
+                        "PNG24:" + path + ".crop.png"], check=True, timeout=30 * waiting.SLOW)
+        return read_png(path + ".crop.png")
 
     def image(self, window, x=0, y=0, width=None, height=None):
         """A window's client area as the screen shows it, the pointer moved off it."""

@@ -5,6 +5,8 @@ test_screen_reader hears it on X."""
 import os
 import subprocess
 
+import e2e_case
+import expected
 import gnome_case
 import processes
 import test_screen_reader
@@ -27,6 +29,33 @@ def another_x_server(desktop):
         if proc.poll() is None:
             return proc, number
     raise RuntimeError("no free X display between :400 and :699")
+
+
+class DoubleScale(gnome_case.GnomeCase):
+    def test_twice_the_size_centred_under_the_whole_caption(self):
+        # mutter 43 without its experimental fractional scaling: X clients
+        # draw in the monitor's own pixels, at the Xft.dpi that GNOME's
+        # settings daemon gives them (192 at scale 2); none runs here, so
+        # the test sets it as the daemon would.
+        d = self.desktop
+        resources = subprocess.run(["xrdb", "-query"], env=d.env(), capture_output=True,
+                                   check=True, timeout=10).stdout
+        self.addCleanup(subprocess.run, ["xrdb", "-load"], input=resources, env=d.env(),
+                        check=True, timeout=10)
+        subprocess.run(["xrdb", "-merge"], input=b"Xft.dpi: 192\n", env=d.env(), check=True,
+                       timeout=10)
+        d.set_monitor_scale(2)
+        self.addCleanup(d.set_monitor_scale, 1)
+        program = self.launch()
+        meta = self.meta(program.window)
+        self.assertEqual(tuple(meta["client"][2:]), expected.layout(192).client)
+        fx, fy, fw, fh = meta["frame"]
+        self.assertLessEqual(abs(2 * fx + fw - d.width), 2, f"frame {meta['frame']} not centred")
+        self.assertLessEqual(abs(2 * fy + fh - d.height), 2, f"frame {meta['frame']} not centred")
+        bar = d.stage_image((fx + gnome_case.CORNER, fy + gnome_case.CORNER,
+                             fw - 2 * gnome_case.CORNER, meta["client"][1] - fy - gnome_case.CORNER - 1))
+        text = gnome_case.ocr(bar, os.path.join(e2e_case.out_dir(), "gnome-wayland-2x-title-bar.png"))
+        self.assertIn(gnome_case.CAPTION, text.replace("\u2019", "'"), f"OCR read {text!r}")
 
 
 class ChoiceOfDisplay(gnome_case.GnomeCase):
@@ -52,4 +81,5 @@ class ScreenReader(test_screen_reader.ScreenReader, gnome_case.GnomeCase):
 
 
 if __name__ == "__main__":
-    gnome_case.main(wayland=True)
+    # Large enough for mutter to offer scale 2.
+    gnome_case.main(wayland=True, screen=(2048, 1536))
