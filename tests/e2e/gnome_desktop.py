@@ -182,6 +182,10 @@ class GnomeDesktop(desktop.Desktop):
             self.call(RD_NAME, path, RD_SESSION, "Start")
             # The first key of a new remote keyboard is lost: a Shift takes it.
             self.key("Shift_L")
+            # The headless seat has no pointer until the first remote motion;
+            # made later, it would reach the programs as a pointer plugged in
+            # while they run, which no user's seat does.
+            self.move_pointer(self.width - 1, self.height - 1)
             time.sleep(0.1)
 
     def _start_dbus(self):
