@@ -115,7 +115,9 @@ bool DisplayIsXwaylandOf(std::optional<pid_t> compositor) {
 }  // namespace
 
 void PreferTheDesktopsTitleBar() {
-  if (AskedPlatforms() || !WaylandReachable() || Variable("DISPLAY").empty()) return;
+  // A compositor's Xwayland is a local display, ":N"; a display on another
+  // host is never asked, as its connection could keep the start waiting.
+  if (AskedPlatforms() || !WaylandReachable() || !Variable("DISPLAY").starts_with(':')) return;
   wl_display* display = wl_display_connect(nullptr);
   if (!display) return;
   const bool decorated = OffersServerSideDecorations(display);
