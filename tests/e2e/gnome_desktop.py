@@ -30,12 +30,27 @@ import waiting
 import x_desktop
 
 EXTENSION_UUID = "bpm-e2e-unsafe-mode@bpmcounter.test"
-# gnome-shell 43 loads extension.js as a script with enable() and disable().
-EXTENSION_JS = """\
+# gnome-shell 43 and 44 load extension.js as a script with enable() and
+# disable(); from 45 on it is a module whose default export is the extension.
+EXTENSION_SCRIPT = """\
 function init() {}
 function enable() { global.context.unsafe_mode = true; }
 function disable() { global.context.unsafe_mode = false; }
 """
+EXTENSION_MODULE = """\
+import {Extension} from 'resource:///org/gnome/shell/extensions/extension.js';
+export default class extends Extension {
+    enable() { global.context.unsafe_mode = true; }
+    disable() { global.context.unsafe_mode = false; }
+}
+"""
+
+
+def shell_version():
+    """gnome-shell's major version: "GNOME Shell 43.9" gives 43."""
+    out = subprocess.run(["gnome-shell", "--version"], capture_output=True, text=True,
+                         check=True, timeout=30).stdout
+    return int(out.split()[-1].split(".")[0])
 
 SYSTEM_BUS_CONFIG = """\
 <!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-BUS Bus Configuration 1.0//EN"
@@ -198,12 +213,13 @@ class GnomeDesktop(desktop.Desktop):
     def _write_extension(self):
         folder = os.path.join(self._folder("data"), "gnome-shell", "extensions", EXTENSION_UUID)
         os.makedirs(folder)
+        version = shell_version()
         with open(os.path.join(folder, "metadata.json"), "w") as f:
             json.dump({"uuid": EXTENSION_UUID, "name": "BPM e2e unsafe mode",
                        "description": "Opens Eval and Screenshot to the tests.",
-                       "shell-version": ["43"]}, f)
+                       "shell-version": [str(version)]}, f)
         with open(os.path.join(folder, "extension.js"), "w") as f:
-            f.write(EXTENSION_JS)
+            f.write(EXTENSION_MODULE if version >= 45 else EXTENSION_SCRIPT)
 
     def _shell_ready(self):
         if self.shell.poll() is not None:
