@@ -18,7 +18,7 @@ import gnome_desktop
 import processes
 import waiting
 import zero_divide
-from e2e_case import CAPTION, FIRST_TAP_TEXT, START_TEXT, is_tempo
+from e2e_case import CAPTION, FIRST_TAP_TEXT, START_TEXT, ZERO_DIVIDE_TEXT, is_tempo
 
 _desktop = None
 _wayland = True
@@ -185,24 +185,47 @@ class Keys(GnomeCase):
 
 
 class ErrorBox(GnomeCase):
-    def test_same_tick_taps_give_one_box_with_the_desktops_title_bar(self):
+    def test_same_tick_taps_give_one_box_attached_with_the_desktops_title_bar(self):
         program = self.launch()
         d = self.desktop
-        first, boxes = zero_divide.double_tap_in_one_tick(self, program)
-        box = boxes[0]
-        meta = self.meta(box)
-        self.assertFalse(meta["client_decorated"], "the box draws its own title bar")
-        self.assertFalse(meta["can_maximize"])
-        self.read_title_bar(box, e2e_case.title(), "box-title-bar")
-        d.key("Return")   # OK, the box's default button
-        waiting.wait_for(lambda: not d.viewable(box), 5, "the box to close")
-        d.wait_active(program.window)
-        time.sleep(0.1)
-        self.tap_for_tempo(program, 2, first)
-
-    def test_the_box_comes_and_goes_as_on_any_x_desktop(self):
-        program = self.launch()
-        zero_divide.check_same_tick_box(self, program, e2e_case.title())
+        answers = {"OK clicked": lambda box, ok: zero_divide._close_box(self, box, ok),
+                   "Return": lambda box, ok: d.key("Return")}
+        for answer, close in answers.items():
+            with self.subTest(answer=answer):
+                first, _ = zero_divide.double_tap_in_one_tick(self, program)
+                # A second box would open right after the first: give it the time to.
+                time.sleep(0.3 * waiting.SLOW)
+                boxes = [w for w in d.windows_of(program) if w.id != program.window.id]
+                self.assertEqual(len(boxes), 1, "not exactly one box")
+                box = boxes[0]
+                self.assertEqual(d.prop(box, "_NET_WM_NAME"), e2e_case.title())
+                self.assertIn("_NET_WM_WINDOW_TYPE_DIALOG",
+                              d.atom_names(d.prop(box, "_NET_WM_WINDOW_TYPE")))
+                meta = self.meta(box)
+                self.assertFalse(meta["client_decorated"], "the box draws its own title bar")
+                self.assertFalse(meta["can_maximize"])
+                # GNOME attaches a modal dialog to its window: it moves with
+                # the strip, over it.
+                self.assertTrue(meta["attached"], "the box is not attached to the strip")
+                self.read_title_bar(box, e2e_case.title(), "box-title-bar")
+                self.assertEqual(d.display_text(program), FIRST_TAP_TEXT,
+                                 "the error changed the display")
+                dialog, = waiting.wait_for(lambda: d.dialogs(program), 5,
+                                           "the box on the accessibility bus")
+                texts = [n.name for n in d.accessibles(dialog, d.atspi.ROLE_LABEL) if n.name]
+                self.assertIn(ZERO_DIVIDE_TEXT, texts)
+                ok, = d.accessibles(dialog, d.atspi.ROLE_PUSH_BUTTON)
+                self.assertEqual(ok.name, "OK")
+                shown = d.image(box)
+                red = sum(1 for y in range(shown.height) for x in range(shown.width)
+                          if (lambda r, g, b: r > 150 and g < 100 and b < 100)(*shown.rgb(x, y)))
+                self.assertGreater(red, 40, "no stop (critical) icon in the box")
+                close(box, ok)
+                waiting.wait_for(lambda: not d.viewable(box), 5, "the box to close")
+                d.wait_active(program.window)
+                time.sleep(0.1)
+                # Both taps counted: the next one shows two intervals.
+                self.tap_for_tempo(program, 2, first)
 
 
 class WindowStates(GnomeCase):
@@ -211,7 +234,7 @@ class WindowStates(GnomeCase):
         program = self.launch()
         window = program.window
         ways = {"Alt+Tab": lambda: d.alt_tab(),
-                "the overview": lambda: d.activate_from_shell(window)}
+                "the shell's activation": lambda: d.activate_from_shell(window)}
         for way, restore in ways.items():
             with self.subTest(restore=way):
                 first = self.start_measuring(program)

@@ -120,7 +120,10 @@ class GnomeDesktop(desktop.Desktop):
         env.update(HOME=self._folder("home"), XDG_RUNTIME_DIR=self._folder("runtime", 0o700),
                    XDG_CONFIG_HOME=self._folder("config"), XDG_DATA_HOME=self._folder("data"),
                    XDG_CACHE_HOME=self._folder("cache"), XDG_STATE_HOME=self._folder("state"),
-                   GSETTINGS_BACKEND="dconf", LC_ALL="C.UTF-8", LANG="C.UTF-8")
+                   GSETTINGS_BACKEND="dconf", LC_ALL="C.UTF-8", LANG="C.UTF-8",
+                   # As a GNOME session's: the settings' GNOME defaults apply.
+                   XDG_CURRENT_DESKTOP="GNOME", XDG_SESSION_DESKTOP="gnome",
+                   XDG_SESSION_TYPE="wayland" if self.wayland else "x11")
         if self.system_bus:
             env["DBUS_SYSTEM_BUS_ADDRESS"] = self.system_bus
         if self.bus_address:
@@ -254,7 +257,8 @@ class GnomeDesktop(desktop.Desktop):
     def meta_window(self, window):
         """mutter's view of an X window (an Xlib window): its frame and
         client rects, whether it is decorated by the client, can be
-        maximised or minimised, is minimised or has the focus, its kind."""
+        maximised or minimised, is minimised or has the focus, its kind,
+        whether it is a dialog attached to its parent."""
         return self.eval(f"""
             (() => {{
               const w = global.display.list_all_windows().find(
@@ -265,7 +269,8 @@ class GnomeDesktop(desktop.Desktop):
                        frame: [f.x, f.y, f.width, f.height], client: [c.x, c.y, c.width, c.height],
                        client_decorated: w.is_client_decorated(), can_maximize: w.can_maximize(),
                        can_minimize: w.can_minimize(), minimized: w.minimized,
-                       focus: w.has_focus(), type: w.get_window_type()}};
+                       focus: w.has_focus(), type: w.get_window_type(),
+                       attached: w.is_attached_dialog()}};
             }})()""")
 
     def wayland_windows(self, pid):
