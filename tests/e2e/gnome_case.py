@@ -208,6 +208,9 @@ class ErrorBox(GnomeCase):
                 # the strip, over it.
                 self.assertTrue(meta["attached"], "the box is not attached to the strip")
                 self.read_title_bar(box, e2e_case.title(), "box-title-bar")
+                fx, fy, fw, fh = meta["frame"]
+                d.screen_image((fx - 8, fy - 8, fw + 16, fh + 16)).save_png(
+                    os.path.join(e2e_case.out_dir(), f"gnome-{session()}-error-box.png"))
                 self.assertEqual(d.display_text(program), FIRST_TAP_TEXT,
                                  "the error changed the display")
                 dialog, = waiting.wait_for(lambda: d.dialogs(program), 5,
