@@ -24,6 +24,9 @@ _desktop = None
 _wayland = True
 _screen = (1024, 768)
 
+REPO = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+DESKTOP_ENTRY = "io.github.bpmcounter.BpmCounter.desktop"
+
 # A title bar with every button that mutter can show, for the count of them.
 ALL_BUTTONS = "':minimize,maximize,close'"
 DARK = 110   # the grey level below which a title bar's pixel is a glyph's
@@ -64,7 +67,9 @@ class GnomeCase(e2e_case.DesktopCase):
     def setUpClass(cls):
         global _desktop
         if _desktop is None:
-            _desktop = gnome_desktop.GnomeDesktop(_wayland, *_screen)
+            _desktop = gnome_desktop.GnomeDesktop(
+                _wayland, *_screen,
+                installed=(e2e_case.binary(), os.path.join(REPO, "packaging", DESKTOP_ENTRY)))
         cls.desktop = _desktop
         cls.screen = (_desktop.width, _desktop.height)
         cls.dpi = 96
@@ -155,6 +160,23 @@ class FirstShowing(GnomeCase):
         program = self.launch()
         buttons = self.buttons(program.window)
         self.assertEqual(len(buttons), 2, f"buttons at columns {buttons}")
+
+
+class DesktopEntry(GnomeCase):
+    def test_the_shell_matches_the_window_to_its_desktop_entry(self):
+        # The session has the program and its entry installed as the package
+        # installs them (the shell shows an entry only when its Exec is on
+        # the PATH); the program is started from there.
+        d = self.desktop
+        installed = os.path.join(d.bin_folder(), os.path.basename(e2e_case.binary()))
+        program = self.launch(installed)
+        app = d.eval(f"""(() => {{
+            const w = global.display.list_all_windows().find(
+              w => w.get_client_type() === 1 && parseInt(w.get_description()) === {program.window.id});
+            const app = imports.gi.Shell.WindowTracker.get_default().get_window_app(w);
+            return [app.get_id(), app.is_window_backed(), app.get_icon().to_string()];
+        }})()""")
+        self.assertEqual(app, [DESKTOP_ENTRY, False, DESKTOP_ENTRY[:-len(".desktop")]])
 
 
 class Keys(GnomeCase):

@@ -16,6 +16,7 @@ Every process is stopped by its pid when the desktop closes.
 
 import json
 import os
+import shutil
 import subprocess
 import time
 
@@ -99,8 +100,11 @@ class GnomeDesktop(desktop.Desktop):
     program is an X client in both (on Wayland, of mutter's Xwayland): its
     windows are read as on any X desktop, through the shell's view too."""
 
-    def __init__(self, wayland=True, width=1024, height=768):
+    def __init__(self, wayland=True, width=1024, height=768, installed=None):
+        """installed: (program, desktop entry) to install as a package
+        would, in the session's own folders, before the shell starts."""
         self.wayland = wayland
+        self.installed = installed
         self.shell = self.system_bus = self.bus_address = None
         self.wayland_display = self.display_name = self.xauthority = None
         self._rd = None
@@ -123,7 +127,9 @@ class GnomeDesktop(desktop.Desktop):
                    GSETTINGS_BACKEND="dconf", LC_ALL="C.UTF-8", LANG="C.UTF-8",
                    # As a GNOME session's: the settings' GNOME defaults apply.
                    XDG_CURRENT_DESKTOP="GNOME", XDG_SESSION_DESKTOP="gnome",
-                   XDG_SESSION_TYPE="wayland" if self.wayland else "x11")
+                   XDG_SESSION_TYPE="wayland" if self.wayland else "x11",
+                   # Where a test installs a program, for a desktop entry's Exec.
+                   PATH=self.bin_folder() + ":" + os.environ.get("PATH", "/usr/bin:/bin"))
         if self.system_bus:
             env["DBUS_SYSTEM_BUS_ADDRESS"] = self.system_bus
         if self.bus_address:
@@ -162,6 +168,10 @@ class GnomeDesktop(desktop.Desktop):
         # The tests' own calls, pyatspi's among them, go to this session.
         os.environ["DBUS_SESSION_BUS_ADDRESS"] = self.bus_address
         self._write_extension()
+        if self.installed:
+            program, entry = self.installed
+            shutil.copy2(program, self.bin_folder())
+            shutil.copy(entry, self._folder("data/applications"))
         for schema, key, value in SETTINGS:
             self.set_setting(schema, key, value)
         if self.wayland:
@@ -208,6 +218,10 @@ class GnomeDesktop(desktop.Desktop):
 
     def _start_dbus(self):
         self._start_accessibility_bus()
+
+    def bin_folder(self):
+        """A folder on the session's PATH, where the program is installed."""
+        return self._folder("bin")
 
     def set_setting(self, schema, key, value):
         subprocess.run(["gsettings", "set", schema, key, value], env=self.env(), check=True,

@@ -11,7 +11,7 @@ import gnome_case
 import processes
 import test_screen_reader
 import waiting
-from gnome_case import Close, ErrorBox, FirstShowing, Keys, WindowStates  # noqa: F401
+from gnome_case import Close, DesktopEntry, ErrorBox, FirstShowing, Keys, WindowStates  # noqa: F401
 
 
 def another_x_server(desktop):
