@@ -12,8 +12,9 @@ program's start without COM is not tried here.)"""
 import re
 import time
 
+import e2e_path  # noqa: F401  (puts tests/e2e on the module path)
+import waiting
 import wine_case
-import waiting  # noqa: E402  (found through wine_case)
 from wine_case import FIRST_TAP_TEXT, START_TEXT, is_tempo
 
 EVENT_OBJECT_LIVEREGIONCHANGED = 0x8019

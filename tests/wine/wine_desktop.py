@@ -22,16 +22,15 @@ import os
 import shutil
 import signal
 import subprocess
-import sys
 import tempfile
 import time
 
-HERE = os.path.dirname(os.path.abspath(__file__))
-sys.path.insert(0, os.path.join(HERE, "..", "e2e"))
+import e2e_path  # noqa: F401  (puts tests/e2e on the module path)
+import desktop
+import processes
+import waiting
 
-import desktop  # noqa: E402
-import processes  # noqa: E402
-import waiting  # noqa: E402
+HERE = os.path.dirname(os.path.abspath(__file__))
 
 WINE = "/usr/lib/wine/wine64"
 WINESERVER = "/usr/lib/wine/wineserver64"
@@ -189,7 +188,7 @@ class WineDesktop(desktop.Desktop):
             self.home = os.path.join(self.session, "home")
             os.makedirs(self.home)
             self.set_up_prefix()
-            self.server = self._spawn([WINESERVER, "-f", "-p"], name="wineserver")
+            self.server = self.spawn([WINESERVER, "-f", "-p"], name="wineserver")
             if settings:
                 self.import_settings(settings)
         except BaseException:
@@ -251,7 +250,7 @@ class WineDesktop(desktop.Desktop):
         "class:NAME"), returns once that window is shown, active in X and
         the foreground window for Wine: keys sent before that can be lost.
         program.window is its X window, program.reading the reader's view."""
-        proc = self._spawn([WINE, exe, *args], env=self.env(**(env or {})), name=name)
+        proc = self.spawn([WINE, exe, *args], env=self.env(**(env or {})), name=name)
         program = WineProgram(self, proc)
         if wait:
             program.window = self.x_window(program, wait)
