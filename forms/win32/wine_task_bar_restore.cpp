@@ -18,10 +18,10 @@ bool UnderWine() {
 }
 
 bool DeferMinimize(HWND application, HWND main) {
-  // Quirk row "wine-task-bar-minimise". Withdrawn at once, the main window
-  // would leave the window manager naming it the active window, and the next
-  // click on the button would not restore. Minimised first, it gives the
-  // keyboard back; hidden a moment later.
+  // Withdrawn at once, the main window would leave the window manager naming
+  // it the active window, and the next click on the button would not
+  // restore. Minimised first, it gives the keyboard back; hidden a moment
+  // later (docs/quirks.md: wine-task-bar-minimise).
   if (!UnderWine() || !main || !IsWindowVisible(main)) return false;
   ShowWindow(main, SW_SHOWMINNOACTIVE);
   SetTimer(application, kHideMainFormTimer, kHideMainFormDelay, nullptr);
@@ -38,11 +38,11 @@ bool FinishDeferredMinimize(HWND application, WPARAM timer) {
 void CancelDeferredMinimize(HWND application) { KillTimer(application, kHideMainFormTimer); }
 
 void OfferKeyboardAgain(HWND application) {
-  // Quirk row "wine-task-bar-restore". The window manager offered the
-  // keyboard to this window as it restored it, before it had mapped the main
-  // window again, so the main window could not take it, and nothing asks
-  // again. Withdrawn and mapped again after the main window, this window is
-  // offered it once more, as at the start, and passes it on.
+  // The window manager offered the keyboard to this window as it restored
+  // it, before it had mapped the main window again, so the main window could
+  // not take it, and nothing asks again. Withdrawn and mapped again after the
+  // main window, this window is offered it once more, as at the start, and
+  // passes it on (docs/quirks.md: wine-task-bar-restore).
   if (!UnderWine()) return;
   constexpr UINT flags = SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE;
   SetWindowPos(application, nullptr, 0, 0, 0, 0, flags | SWP_HIDEWINDOW);

@@ -1,8 +1,8 @@
 // The two steps that keep the strip active after one click on its task-bar
 // button under Wine on an X desktop, where the window manager, not the
 // program, moves the keyboard between windows. Elsewhere each does nothing
-// and the application window minimises and restores as on Windows.
-// docs/quirks.md, rows "wine-task-bar-minimise" and "wine-task-bar-restore".
+// and the application window minimises and restores as on Windows
+// (docs/quirks.md: wine-task-bar-minimise, wine-task-bar-restore).
 #pragma once
 
 #include <windows.h>

@@ -55,7 +55,8 @@ class WaylandDesktop(desktop.Desktop):
     def _start_wm(self):
         # A virtual keyboard that is destroyed takes the seat's keyboard with
         # it, and the key a one-shot wtype sent is lost: one holds the seat
-        # for the whole run, and each key is its own short wtype after it.
+        # for the whole run, and each key is its own short wtype after it
+        # (docs/quirks.md: sway-seat-keyboard-goes-with-wtype).
         self.spawn(["wtype", "-s", "3600000"], name="keyboard")
         waiting.wait_for(lambda: any(i.get("type") == "keyboard" for i in self.sway.inputs()),
                          5, "the virtual keyboard on the seat")

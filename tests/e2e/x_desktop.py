@@ -36,7 +36,8 @@ def start_xvfb(spawn, width, height, *options):
 
     Each display is named explicitly: Xvfb then takes the display's lock
     before it makes its sockets. With -displayfd it makes the sockets first,
-    and servers starting together can take over each other's socket file."""
+    and servers starting together can take over each other's socket file
+    (docs/quirks.md: xvfb-displayfd-race)."""
     for number in range(100, 400):
         if _lock_owner(number) is not None or os.path.exists(f"/tmp/.X11-unix/X{number}"):
             continue

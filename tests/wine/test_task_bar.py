@@ -219,7 +219,7 @@ class TaskBarCase(wine_case.WineCase):
         keyboard map changes (Wine changes it), openbox reloads its key
         bindings and may miss the release of Alt, its switcher staying open
         with the keyboard grabbed; Escape closes it, as a person would,
-        before the next try."""
+        before the next try (docs/quirks.md: openbox-alt-release-missed)."""
         for tabs in (1, 2, 1, 2):
             self.alt_tab(tabs)
             try:
