@@ -10,12 +10,12 @@ namespace {
 constexpr UINT_PTR kHideMainFormTimer = 1;
 constexpr UINT kHideMainFormDelay = 300;  // ms
 
-}  // namespace
-
 bool UnderWine() {
   const HMODULE ntdll = GetModuleHandleW(L"ntdll.dll");
   return ntdll && GetProcAddress(ntdll, "wine_get_version");
 }
+
+}  // namespace
 
 bool DeferMinimize(HWND application, HWND main) {
   // Withdrawn at once, the main window would leave the window manager naming

@@ -9,9 +9,6 @@
 
 namespace forms::win32 {
 
-// Whether the program runs under Wine.
-bool UnderWine();
-
 // The window manager has minimised the application window (its task-bar
 // button) and left the main window, still shown, with the keyboard. Under
 // Wine the main window is minimised now and hidden a moment later (the
