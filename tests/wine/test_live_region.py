@@ -22,8 +22,8 @@ OBJID_CLIENT, CHILDID_SELF = -4, 0
 LIVE_SETTING_PROPERTY = "{c12bcd8e-2a8e-4950-8ae7-3625111d58eb}"
 POLITE = 1
 # Wine 8 stores no annotation: its IAccPropServices::SetHwndProp is a stub
-# that says, on Wine's "fixme" channel, what it was asked (docs/quirks.md:
-# wine-live-setting-unreadable).
+# that says, on Wine's "fixme" channel, what it was asked
+# (docs/quirks.md: wine-live-setting-unreadable).
 SET_HWND_PROP = re.compile(r"AccPropServices_SetHwndProp \(([0-9A-Fa-f]+) (\d+) (\d+) "
                            r"(\{[0-9a-fA-F-]+\}) \S+ \{VT_I4: (-?\d+)\}\)")
 # How long a text that should not change, and so give no event, is watched.

@@ -8,7 +8,7 @@ persistent wineserver for the whole session, stopped by its pid when the
 desktop closes. Nothing is written to the user's home: HOME is private too.
 
 The template has Wine's own fonts in windows/Fonts (Wine doesn't find its
-fonts package by itself: docs/quirks.md, wine-fonts-not-found),
+fonts package by itself; docs/quirks.md: wine-fonts-not-found),
 "ＭＳ Ｐゴシック" substituted by Ume P Gothic,
 a Japanese face behind the dialog font (so a message box can show Japanese),
 no crash dialog and no menu builder.
@@ -68,8 +68,8 @@ def write_reg(path, text):
 def run_captured(argv, env, timeout):
     """Runs argv to its end; stdout and stderr through files, not pipes:
     Wine's services, started by the first program of a prefix, inherit them
-    and would hold a pipe open long after the program ended (docs/quirks.md:
-    wine-services-hold-pipes)."""
+    and would hold a pipe open long after the program ended
+    (docs/quirks.md: wine-services-hold-pipes)."""
     with tempfile.TemporaryFile() as out, tempfile.TemporaryFile() as err:
         proc = subprocess.Popen(argv, env=env, stdin=subprocess.DEVNULL, stdout=out, stderr=err)
         try:
