@@ -40,6 +40,11 @@ def title():
     return title_for(_binary)
 
 
+def asked_dpi():
+    """The Xft.dpi this run asks for (None: not set)."""
+    return _dpi
+
+
 def out_dir():
     path = os.environ.get("BPM_E2E_OUT") or os.path.join(tempfile.gettempdir(), "bpm-e2e-out")
     os.makedirs(path, exist_ok=True)
