@@ -123,7 +123,7 @@ void PreferTheDesktopsTitleBar() {
   const bool decorated = OffersServerSideDecorations(display);
   const std::optional<pid_t> compositor = PeerOf(wl_display_get_fd(display));
   wl_display_disconnect(display);
-  // The quirk "mutter draws no title bar for Wayland clients" in docs/quirks.md.
+  // docs/quirks.md: mutter-draws-no-title-bar
   if (!decorated && DisplayIsXwaylandOf(compositor)) setenv("QT_QPA_PLATFORM", "xcb", 1);
 }
 

@@ -149,7 +149,7 @@ class FirstShowing(GnomeCase):
         self.addCleanup(d.set_setting, "org.gnome.desktop.wm.preferences", "button-layout",
                         "'appmenu:close'")
         # A window that can grow shows all three buttons: the count sees them.
-        logo = d._spawn(["xlogo", "-geometry", "200x100+20+400"], name="xlogo")
+        logo = d.spawn(["xlogo", "-geometry", "200x100+20+400"], name="xlogo")
         self.addCleanup(d.stop, processes.Program(d, logo))
         windows = waiting.wait_for(lambda: [w for w in d.client_list()
                                             if (d.prop(w, "WM_CLASS") or "").startswith("xlogo")],
@@ -210,7 +210,7 @@ class ErrorBox(GnomeCase):
     def test_same_tick_taps_give_one_box_attached_with_the_desktops_title_bar(self):
         program = self.launch()
         d = self.desktop
-        answers = {"OK clicked": lambda box, ok: zero_divide._close_box(self, box, ok),
+        answers = {"OK clicked": lambda box, ok: zero_divide.close_box(self, box, ok),
                    "Return": lambda box, ok: d.key("Return")}
         for answer, close in answers.items():
             with self.subTest(answer=answer):

@@ -150,7 +150,7 @@ class GnomeDesktop(desktop.Desktop):
 
     def _bus(self, argv, name):
         read_end, write_end = os.pipe()
-        self._spawn(argv + [f"--print-address={write_end}"], pass_fds=(write_end,), name=name)
+        self.spawn(argv + [f"--print-address={write_end}"], pass_fds=(write_end,), name=name)
         os.close(write_end)
         try:
             return processes.read_line(read_end, 10, f"the {name} to start")
@@ -176,16 +176,16 @@ class GnomeDesktop(desktop.Desktop):
             self.set_setting(schema, key, value)
         if self.wayland:
             self.wayland_display = "wayland-bpm"
-            self.shell = self._spawn(
+            self.shell = self.spawn(
                 ["gnome-shell", "--headless", "--wayland", "--virtual-monitor",
                  f"{self.width}x{self.height}", "--wayland-display", self.wayland_display],
                 env=self._shell_env(), name="gnome-shell")
         else:
-            _, number, connection = x_desktop.start_xvfb(self._spawn, self.width, self.height,
+            _, number, connection = x_desktop.start_xvfb(self.spawn, self.width, self.height,
                                                          "-noreset")
             connection.close()
             self.display_name = f":{number}"
-            self.shell = self._spawn(["gnome-shell", "--x11", "--replace"], env=self._shell_env(),
+            self.shell = self.spawn(["gnome-shell", "--x11", "--replace"], env=self._shell_env(),
                                      name="gnome-shell")
         self.dbus = Gio.DBusConnection.new_for_address_sync(
             self.bus_address, Gio.DBusConnectionFlags.AUTHENTICATION_CLIENT

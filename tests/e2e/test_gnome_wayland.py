@@ -21,7 +21,7 @@ def another_x_server(desktop):
     for number in range(400, 700):
         if os.path.exists(f"/tmp/.X{number}-lock") or os.path.exists(f"/tmp/.X11-unix/X{number}"):
             continue
-        proc = desktop._spawn(["Xvfb", f":{number}", "-screen", "0", "640x480x24", "-nolisten",
+        proc = desktop.spawn(["Xvfb", f":{number}", "-screen", "0", "640x480x24", "-nolisten",
                                "tcp"], name="other-xvfb")
         waiting.wait_for(lambda: proc.poll() is not None or subprocess.run(
             ["xdpyinfo"], env=desktop.env(DISPLAY=f":{number}"), capture_output=True).returncode == 0,
