@@ -250,6 +250,14 @@ class GnomeDesktop(desktop.Desktop):
 
     def close(self):
         self._rd = None
+        # The shell first, alone: it then stops its Xwayland itself and
+        # removes that display's lock and sockets.
+        if self.shell is not None and self.shell.poll() is None:
+            self.shell.terminate()
+            try:
+                self.shell.wait(timeout=10 * waiting.SLOW)
+            except subprocess.TimeoutExpired:
+                pass
         super().close()
 
     # What the shell says.
