@@ -30,9 +30,11 @@ namespace {
 // wl_keyboard.key time; a press that the accessibility bridge held has lost
 // it, and gets it back from its note.
 std::uint32_t Stamp(const QKeyEvent& key, const QWindow* window) {
+  // Every press takes its note, or a note left over would hand its stamp to
+  // a later press.
+  const auto held = HeldKeys().Take(window, {key.key(), key.nativeScanCode()}, GetTickCount());
   // Qt makes Wayland's auto-repeats itself, each with the first press's time.
   if (key.isAutoRepeat() && display::IsWayland()) return 0;
-  const auto held = HeldKeys().Take(window, {key.key(), key.nativeScanCode()}, GetTickCount());
   return held ? *held : static_cast<std::uint32_t>(key.timestamp());
 }
 

@@ -60,6 +60,15 @@ TEST(HeldKeyStamps, GivesEachPressItsOwnStamp) {
       {"AConsumedPressLongAgoIsNotTheNextOne",
        {Arrives(form, space, 100, 100), Arrives(form, space, 5000, 5000),
         Takes(space, 5030, 5000)}},
+      // Space held: the press at 1000 and Qt's repeats, each with the
+      // press's stamp and each taking its note; then taps at 1700 and 2200.
+      {"TapsAfterAHeldKeyTakeTheirOwn",
+       {Arrives(form, space, 1000, 1000), Takes(space, 1000, 1000),
+        Arrives(form, space, 1000, 1250), Takes(space, 1250, 1000),
+        Arrives(form, space, 1000, 1450), Takes(space, 1450, 1000),
+        Arrives(form, space, 1000, 1650), Takes(space, 1650, 1000),
+        Arrives(form, space, 1700, 1700), Takes(space, 1700, 1700),
+        Arrives(form, space, 2200, 2200), Takes(space, 2200, 2200)}},
       {"TheTickWrapsWhileANoteIsHeld",
        {Arrives(form, space, 0xFFFFFFF0u, 0xFFFFFFF0u), Takes(space, 0x20u, 0xFFFFFFF0u)}},
   };
