@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "forms/form.h"
+#include "forms/key_down_clock.h"
 
 namespace forms {
 
@@ -44,6 +45,9 @@ class TApplication {
   void Run();
 
   const std::string& Title() const { return title_; }
+  // When the keys of the application's windows went down. A test may put a
+  // fresh one in its place, so that no earlier test's keys decide for it.
+  KeyDownClock& KeyDownTimes() { return keyDownTimes_; }
   TForm* MainForm() const { return forms_.empty() ? nullptr : forms_.front().get(); }
 
   // The general error report: cancels any pressed mouse button, then shows
@@ -82,6 +86,7 @@ class TApplication {
   std::string title_;
   std::vector<std::unique_ptr<TForm>> forms_;
   bool reporting_ = false;
+  KeyDownClock keyDownTimes_;
 };
 
 extern TApplication* Application;

@@ -49,7 +49,4 @@ class HeldKeyStamps {
   std::deque<Note> notes_;
 };
 
-// The notes of this process's key presses.
-HeldKeyStamps& HeldKeys();
-
 }  // namespace forms

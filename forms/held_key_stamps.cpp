@@ -1,4 +1,4 @@
-#include "forms/qt/held_key_stamps.h"
+#include "forms/held_key_stamps.h"
 
 #include <algorithm>
 
@@ -19,11 +19,6 @@ std::optional<std::uint32_t> HeldKeyStamps::Take(const void* window, Key key, st
   const std::uint32_t stamp = own->stamp;
   notes_.erase(notes_.begin(), own + 1);
   return stamp;
-}
-
-HeldKeyStamps& HeldKeys() {
-  static HeldKeyStamps keys;
-  return keys;
 }
 
 }  // namespace forms
