@@ -30,6 +30,7 @@ enum TBorderIcon : unsigned { biSystemMenu = 1, biMinimize = 2, biMaximize = 4 }
 class TForm : public TControl {
  public:
   TForm(std::string className, EmbeddedFile description);
+  // Defined by each realisation.
   ~TForm() override;
 
   std::string Caption;
@@ -61,7 +62,9 @@ class TForm : public TControl {
   void Load();
 
   // The first showing places the window by Position; later ones keep it.
+  // Defined by each realisation.
   void Show();
+  // Defined by each realisation.
   void Close();
 
   // A key-down reaching the window, its key gone down at tick (the
@@ -97,8 +100,11 @@ class TForm : public TControl {
  private:
   friend class FormLoader;
 
+  // Defined by each realisation.
   void CreateWindowHandle();
+  // Defined by each realisation.
   int ScreenPixelsPerInch() const;
+  // Defined by each realisation.
   int MeasureTextHeight(const TFont& font) const;
 
   std::string className_;
