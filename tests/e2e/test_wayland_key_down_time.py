@@ -71,8 +71,7 @@ class StampedKeys(test_wayland.WaylandCase):
             # tempo must be that of some number of intervals over exactly
             # the time from the held press's stamp to this tap's.
             elapsed = (stamp - pressed) % 2**32
-            tempo = tap_error.shown_tempo(shown)
-            allowed = {n for n in range(1, 200) if elapsed in tap_error.tick_elapsed(n, tempo)}
+            allowed = set(tap_error.intervals_for(tap_error.shown_tempo(shown), elapsed))
             self.assertTrue(allowed, f"{shown} is no tempo of taps {elapsed} ms apart")
             if earlier is None:
                 self.assertGreater(min(allowed), 2, f"{shown}: Space was not repeated")
