@@ -41,7 +41,8 @@ class Keys(wine_case.WineCase):
         start; it only lowers that offset when an event would be in its
         future. Keys that count nothing, handled at once, bring it down to
         the lag of an idle program, so that the presses after them are
-        timed when they were sent, not up to that first lag later."""
+        timed when they were sent, not up to that first lag later
+        (docs/quirks.md, row "Wine's key time offset")."""
         for _ in range(5):
             self.desktop.key("Shift_L")
             time.sleep(0.05)
