@@ -107,7 +107,7 @@ TEST_F(MainWindow, ClientAreaFollowsTheMeasuredHeightOfZero) {
 
 // A key message of Space, and the tick it read (see WithinOneTick).
 std::optional<std::uint32_t> SpaceWithinOneTick(UINT message) {
-  return unit1_test::WithinOneTick([message] { Press(message, VK_SPACE); });
+  return unit1_test::WithinOneTick([message] { Press(message, forms::kVkSpace); });
 }
 
 TEST_F(MainWindow, KeyDownsAndSystemKeyDownsBothCount) {
@@ -132,7 +132,7 @@ TEST_F(MainWindow, KeyDownsAndSystemKeyDownsBothCount) {
 }
 
 TEST_F(MainWindow, ALeftPressReleasedInsideClicksOnce) {
-  Press(WM_KEYDOWN, VK_SPACE);
+  Press(WM_KEYDOWN, forms::kVkSpace);
   Mouse(WM_RBUTTONDOWN, 5, 5);
   Mouse(WM_RBUTTONUP, 5, 5);
   Mouse(WM_MBUTTONDOWN, 5, 5);
@@ -145,7 +145,7 @@ TEST_F(MainWindow, ALeftPressReleasedInsideClicksOnce) {
   Mouse(WM_LBUTTONUP, 5, 5);
   EXPECT_EQ(Display(), "Push space key to Start!");
   // The second press of a double click, after a tap in between, clicks nothing.
-  Press(WM_KEYDOWN, VK_SPACE);
+  Press(WM_KEYDOWN, forms::kVkSpace);
   Mouse(WM_LBUTTONDBLCLK, 5, 5);
   Mouse(WM_LBUTTONUP, 5, 5);
   EXPECT_EQ(Display(), "Count Start!") << "second press of a double click";
@@ -231,9 +231,9 @@ TEST_F(MainWindow, ATapInTheFirstTapsTickShowsTheErrorBoxAndGoesOn) {
   std::uint32_t firstTick = 0;
   for (int attempt = 0; attempt < 50; ++attempt) {
     ClickReset();
-    Press(WM_KEYDOWN, VK_SPACE);
+    Press(WM_KEYDOWN, forms::kVkSpace);
     firstTick = forms::GetTickCount();
-    Press(WM_KEYDOWN, VK_SPACE);
+    Press(WM_KEYDOWN, forms::kVkSpace);
     if (Display() == "Count Start!") break;
   }
   const BoxSeen seen = box.get();

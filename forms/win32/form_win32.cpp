@@ -38,6 +38,9 @@ std::uint32_t KeyDownTick(HWND window, UINT message, WPARAM key, LPARAM flags) {
   return Application->KeyDownTimes().TickOf(press, GetTickCount());
 }
 
+// The form's key codes are Windows' own.
+static_assert(kVkSpace == VK_SPACE);
+
 LRESULT OnKeyDown(TForm& form, HWND window, UINT message, WPARAM key, LPARAM flags) {
   // Every key-down, auto-repeats too, whatever the modifiers; the key then
   // goes on as it would have (Alt+Space opens the system menu), unless the
