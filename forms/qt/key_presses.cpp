@@ -34,9 +34,10 @@ class KeyNotingApplication : public QApplication {
       : QApplication(argc, argv), clock_(clock) {}
 
   bool notify(QObject* receiver, QEvent* event) override {
-    if (event->type() == QEvent::KeyPress && event->spontaneous() && receiver->isWindowType())
-      clock_.Arrived(PressOf(static_cast<const QKeyEvent&>(*event), static_cast<QWindow*>(receiver)),
-                     GetTickCount());
+    if (event->type() == QEvent::KeyPress && event->spontaneous() && receiver->isWindowType()) {
+      const auto& key = static_cast<const QKeyEvent&>(*event);
+      clock_.Arrived(PressOf(key, static_cast<QWindow*>(receiver)), GetTickCount());
+    }
     return QApplication::notify(receiver, event);
   }
 
