@@ -9,15 +9,16 @@ void HeldKeyStamps::Arrived(const void* window, Key key, std::uint32_t stamp, st
   notes_.push_back({window, key, stamp, now});
 }
 
-std::optional<std::uint32_t> HeldKeyStamps::Take(const void* window, Key key, std::uint32_t now) {
+std::optional<std::uint32_t> HeldKeyStamps::Take(const void* window, Key key, std::uint32_t now,
+                                                  std::uint32_t own) {
   while (!notes_.empty() && static_cast<std::uint32_t>(now - notes_.front().arrived) > kHeldBound)
     notes_.pop_front();
-  const auto own = std::find_if(notes_.begin(), notes_.end(), [&](const Note& note) {
-    return note.window == window && note.key == key;
+  const auto note = std::find_if(notes_.begin(), notes_.end(), [&](const Note& n) {
+    return n.window == window && n.key == key && (own == 0 || n.stamp == own);
   });
-  if (own == notes_.end()) return std::nullopt;
-  const std::uint32_t stamp = own->stamp;
-  notes_.erase(notes_.begin(), own + 1);
+  if (note == notes_.end()) return std::nullopt;
+  const std::uint32_t stamp = note->stamp;
+  notes_.erase(notes_.begin(), note + 1);
   return stamp;
 }
 

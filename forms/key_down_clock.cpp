@@ -15,7 +15,7 @@ void KeyDownClock::Arrived(const Press& press, std::uint32_t now) {
 }
 
 std::uint32_t KeyDownClock::TickOf(const Press& press, std::uint32_t now) {
-  const auto noted = notes_.Take(press.window, press.key, now);
+  const auto noted = notes_.Take(press.window, press.key, now, OwnStamp(press));
   // Its stamp is its first press's (docs/quirks.md, row "Qt Wayland repeats'
   // stamps").
   if (press.repeatedHere) return now;

@@ -21,7 +21,7 @@ struct Step {
   bool arrives;  // a press noted as it arrives, or the form taking one
   const void* window;
   HeldKeyStamps::Key key;
-  std::uint32_t stamp;  // of the arriving press
+  std::uint32_t stamp;  // of the arriving press; of the taking one, if it kept it
   std::uint32_t now;
   std::optional<std::uint32_t> taken;  // what the form takes
 };
@@ -29,8 +29,9 @@ struct Step {
 Step Arrives(const void* window, HeldKeyStamps::Key key, std::uint32_t stamp, std::uint32_t now) {
   return {true, window, key, stamp, now, std::nullopt};
 }
-Step Takes(HeldKeyStamps::Key key, std::uint32_t now, std::optional<std::uint32_t> taken) {
-  return {false, form, key, 0, now, taken};
+Step Takes(HeldKeyStamps::Key key, std::uint32_t now, std::optional<std::uint32_t> taken,
+           std::uint32_t own = 0) {
+  return {false, form, key, own, now, taken};
 }
 
 struct HeldCase {
@@ -48,7 +49,7 @@ TEST_P(HeldKeyNotes, GiveEachPressItsOwnStamp) {
     if (s.arrives)
       held.Arrived(s.window, s.key, s.stamp, s.now);
     else
-      EXPECT_EQ(held.Take(s.window, s.key, s.now), s.taken) << "step " << i;
+      EXPECT_EQ(held.Take(s.window, s.key, s.now, s.stamp), s.taken) << "step " << i;
   }
 }
 
@@ -74,6 +75,12 @@ const HeldCase kHeldCases[] = {
     {"AConsumedPressLongAgoIsNotTheNextOne",
      {Arrives(form, space, 100, 100), Arrives(form, space, 5000, 5000),
       Takes(space, 5030, 5000)}},
+    {"APressThatKeptItsStampTakesTheNoteWithIt",  // and the consumed one before
+     {Arrives(form, space, 100, 100), Arrives(form, space, 130, 130),
+      Takes(space, 140, 130, 130), Takes(space, 150, std::nullopt)}},
+    {"APressThatKeptAStampWithoutANoteTakesNothing",
+     {Arrives(form, space, 100, 100), Takes(space, 140, std::nullopt, 130),
+      Takes(space, 150, 100)}},
     {"TheTickWrapsWhileANoteIsHeld",
      {Arrives(form, space, 0xFFFFFFF0u, 0xFFFFFFF0u), Takes(space, 0x20u, 0xFFFFFFF0u)}},
 };

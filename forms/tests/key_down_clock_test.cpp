@@ -91,6 +91,9 @@ const ClockCase kClockCases[] = {
     {"ASwallowedPressLendsNoStampToOneThatKeptItsOwn",
      {Arrives(Space(1000), 1000), Arrives(Space(1200), 1200), Handled(Space(1200), 1201, 1200),
       Arrives(Space(1500), 1500), Handled(Space(1500), 1501, 1500)}},
+    {"ASwallowedPressLendsNoStampToACopyAfterOneThatKeptItsOwn",
+     {Arrives(Space(1000), 1000), Arrives(Space(1200), 1200), Handled(Space(1200), 1201, 1200),
+      Arrives(Space(1500), 1500), Handled(Space(0), 1530, 1500)}},
     {"ASwallowedPressLongAgoLendsNoStampToACopy",
      {Arrives(Space(100), 100), Arrives(Space(5000), 5000), Handled(Space(0), 5030, 5000)}},
 
