@@ -11,9 +11,9 @@ namespace forms {
 
 // While a screen reader listens for keys, Qt's accessibility bridge holds
 // each key press until the reader has answered for it, and then posts a copy
-// of the press without its time stamp (docs/quirks.md, row "Qt bridge's held
-// keys"). So every press is noted as it reaches a window, before the bridge
-// sees it, and takes its note back when the press (or the copy) is handled.
+// of the press without its time stamp (docs/quirks.md: qt-bridge-held-keys).
+// So every press is noted as it reaches a window, before the bridge sees it,
+// and takes its note back when the press (or the copy) is handled.
 // The bridge answers in the order the presses came, so the oldest note for
 // that window and key is the press's own, and every note before it was for a
 // press already delivered elsewhere or consumed by the reader. A note older

@@ -18,16 +18,16 @@ namespace {
 
 // What clock is told of a press. xcb gives a press the X server's time,
 // Wayland the compositor's wl_keyboard.key time; a copy that the
-// accessibility bridge posts has none (docs/quirks.md, row "Qt bridge's held
-// keys"). Qt makes Wayland's auto-repeats itself, each with the first press's
-// time (row "Qt Wayland repeats' stamps").
+// accessibility bridge posts has none (docs/quirks.md: qt-bridge-held-keys).
+// Qt makes Wayland's auto-repeats itself, each with the first press's time
+// (docs/quirks.md: qt-wayland-repeat-stamps).
 KeyDownClock::Press PressOf(const QKeyEvent& key, const QWindow* window) {
   return {window, {key.key(), key.nativeScanCode()}, static_cast<std::uint32_t>(key.timestamp()),
           key.isAutoRepeat() && display::IsWayland()};
 }
 
-// Notes each press before the bridge's filter can hold it (docs/quirks.md,
-// row "Qt bridge's held keys").
+// Notes each press before the bridge's filter can hold it
+// (docs/quirks.md: qt-bridge-held-keys).
 class KeyNotingApplication : public QApplication {
  public:
   KeyNotingApplication(int& argc, char** argv, KeyDownClock& clock)
@@ -45,8 +45,7 @@ class KeyNotingApplication : public QApplication {
   KeyDownClock& clock_;
 };
 
-// A sent key's time is its sender's word (docs/quirks.md, row "X sent keys'
-// times").
+// A sent key's time is its sender's word (docs/quirks.md: x-sent-key-times).
 class SentKeyFilter : public QAbstractNativeEventFilter {
  public:
   bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override {

@@ -10,11 +10,11 @@ import signal
 import sys
 import time
 
+import e2e_path  # noqa: F401  (puts tests/e2e on the module path)
+import processes
+import waiting
 import wine_case
 from wine_case import FIRST_TAP_TEXT, KEY_LATENCY, START_TEXT, is_tempo, tempo_of
-
-import processes  # noqa: E402 (found through wine_case)
-import waiting  # noqa: E402 (found through wine_case)
 
 sys.path.insert(0, os.path.join(wine_case.HERE, "..", "..", "bench"))
 import tap_error  # noqa: E402
@@ -42,7 +42,7 @@ class Keys(wine_case.WineCase):
         future. Keys that count nothing, handled at once, bring it down to
         the lag of an idle program, so that the presses after them are
         timed when they were sent, not up to that first lag later
-        (docs/quirks.md, row "Wine's key time offset")."""
+        (docs/quirks.md: wine-key-time-offset)."""
         for _ in range(5):
             self.desktop.key("Shift_L")
             time.sleep(0.05)

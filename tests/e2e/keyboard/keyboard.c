@@ -1,6 +1,6 @@
 /* A keyboard for tests on a wlroots compositor that says when each key went
  * down, as a real keyboard's driver does (wtype stamps every key 0:
- * docs/quirks.md, row "wtype's zero stamps"). One
+ * docs/quirks.md: wtype-zero-stamps). One
  * virtual keyboard that lives as long as this process, with the US layout,
  * driven by lines on standard input:
  *   key CODE STAMP  a press and a release of evdev key CODE (57 is Space),
