@@ -133,7 +133,8 @@ void TApplication::Run() {
   if (TForm* form = MainForm()) form->Show();
   QApplication::exec();
   // Qt's Wayland teardown can wait forever on a compositor that has just
-  // closed the window. The window is gone and nothing is left to save.
+  // closed the window. The window is gone and nothing is left to save
+  // (docs/quirks.md: qt-wayland-teardown-hangs).
   if (display::IsWayland()) {
     std::fflush(nullptr);
     std::_Exit(0);
