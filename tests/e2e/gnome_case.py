@@ -254,17 +254,18 @@ class ErrorBox(GnomeCase):
 
 
 class WindowStates(GnomeCase):
-    def test_minimise_by_super_h_and_restore_by_gnomes_means(self):
+    def test_minimise_and_restore_by_gnomes_own_means(self):
         d = self.desktop
         program = self.launch()
         window = program.window
-        ways = {"Alt+Tab": lambda: d.alt_tab(),
-                "the shell's activation": lambda: d.activate_from_shell(window)}
-        for way, restore in ways.items():
-            with self.subTest(restore=way):
+        ways = {("Super+H", "Alt+Tab"): (d.minimise, lambda: d.alt_tab()),
+                ("the window menu's Hide", "the shell's activation"): (
+                    d.minimise_from_the_window_menu, lambda: d.activate_from_shell(window))}
+        for (minimise, restore_name), (minimise_by, restore) in ways.items():
+            with self.subTest(minimise=minimise, restore=restore_name):
                 first = self.start_measuring(program)
                 place = d.client_geometry(window)
-                d.minimise(window)
+                minimise_by(window)
                 self.assertTrue(self.meta(window)["minimized"])
                 for _ in range(3):
                     self.tap()
@@ -277,6 +278,14 @@ class WindowStates(GnomeCase):
                 self.assertEqual(self.display(program), FIRST_TAP_TEXT)
                 # One interval: the presses while minimised did not count.
                 self.tap_for_tempo(program, 1, first)
+
+    def test_the_window_menu_offers_no_maximise(self):
+        d = self.desktop
+        program = self.launch()
+        items = {label: sensitive for label, sensitive, *_ in d.window_menu(program.window)}
+        d.key("Escape")
+        self.assertTrue(items.get("Hide"), items)
+        self.assertIs(items.get("Maximize"), False, f"Maximize offered: {items}")
 
 
 class Close(GnomeCase):

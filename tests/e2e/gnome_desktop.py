@@ -424,6 +424,8 @@ class GnomeDesktop(desktop.Desktop):
                 return
             self._remote("NotifyPointerMotionRelative", GLib.Variant("(dd)", (x - px, y - py)))
             self.flush()
+        if self.pointer() == (x, y):
+            return
         raise RuntimeError(f"the pointer did not reach ({x}, {y}): {self.pointer()}")
 
     def move_to(self, window, x, y):
@@ -453,11 +455,47 @@ class GnomeDesktop(desktop.Desktop):
         """Super+H, GNOME's shortcut. mutter keeps a minimised X window
         mapped, and marks it minimised a moment before it moves the focus."""
         self.key("h", ("Super_L",))
+        self._wait_minimised(window)
+
+    def _wait_minimised(self, window):
         waiting.wait_for(lambda: (lambda m: m["minimized"] and not m["focus"])(
             self.meta_window(window)), 10, "the window to be minimised and lose the focus")
 
     def alt_tab(self):
         self.key("Tab", ("Alt_L",))
+
+    def _actors(self, test, fields):
+        """[fields..., x, y, width, height] of each visible actor of the
+        stage for which the JavaScript test(a) holds."""
+        return self.eval(f"""(() => {{ const found = [];
+            const walk = a => {{
+              if (a.visible && ({test})(a)) {{
+                const [x, y] = a.get_transformed_position(), [w, h] = a.get_transformed_size();
+                found.push([...({fields})(a), x, y, w, h]);
+              }}
+              a.get_children().forEach(walk);
+            }};
+            walk(global.stage); return found; }})()""")
+
+    def menu_items(self):
+        """The open menu's items: [label, sensitive, x, y, width, height]."""
+        return self._actors("a => a.label_actor !== undefined && a.label_actor !== null && "
+                            "a._parent !== undefined && a.get_transformed_position()[0] >= 0 && "
+                            "a.get_parent() && a.get_parent().mapped",
+                            "a => [a.label_actor.text, a.reactive]")
+
+    def window_menu(self, window):
+        """Opens the window menu by a right click on the title bar; returns its items."""
+        meta = self.meta_window(window)
+        fx, fy, fw, _ = meta["frame"]
+        self.click_on_screen(fx + fw // 4, (fy + meta["client"][1]) // 2, 3)
+        return waiting.wait_for(lambda: [i for i in self.menu_items() if i[0] == "Hide"] and
+                                self.menu_items(), 5, "the window menu")
+
+    def minimise_from_the_window_menu(self, window):
+        hide, = [i for i in self.window_menu(window) if i[0] == "Hide"]
+        self.click_on_screen(int(hide[2] + hide[4] / 2), int(hide[3] + hide[5] / 2))
+        self._wait_minimised(window)
 
     def activate_from_shell(self, window):
         """What a click on the window in the overview or the dash does."""
