@@ -110,6 +110,7 @@ class GnomeDesktop(desktop.Desktop):
         self._rd = None
         self._pending = []
         self._scale = 1
+        self.pressed_at = None   # when mutter took the last key press (Wayland)
         super().__init__(width, height, dpi=None, accessibility=True)
 
     def _folder(self, name, mode=0o755):
@@ -390,6 +391,11 @@ class GnomeDesktop(desktop.Desktop):
         for mod in modifiers:
             self._keysym(mod, True)
         self._keysym(name, True)
+        if flush:
+            # The press is stamped when mutter takes the call: the time of
+            # its answer, not of the release's, is the press's.
+            self.flush()
+            self.pressed_at = time.monotonic()
         self._keysym(name, False)
         for mod in reversed(modifiers):
             self._keysym(mod, False)
@@ -418,12 +424,19 @@ class GnomeDesktop(desktop.Desktop):
             return
         # Absolute motion needs a screen-cast stream (PipeWire): move by the
         # difference from where the shell says the pointer is.
-        for _ in range(5):
-            px, py = self.pointer()
-            if (px, py) == (x, y):
+        for _ in range(3):
+            start = self.pointer()
+            if start == (x, y):
                 return
-            self._remote("NotifyPointerMotionRelative", GLib.Variant("(dd)", (x - px, y - py)))
+            self._remote("NotifyPointerMotionRelative",
+                         GLib.Variant("(dd)", (x - start[0], y - start[1])))
             self.flush()
+            # mutter moves the pointer on its input thread, after the call
+            # has returned: the next step starts from where it went.
+            try:
+                waiting.wait_for(lambda: self.pointer() != start, 2, "the pointer to move")
+            except TimeoutError:
+                pass
         if self.pointer() == (x, y):
             return
         raise RuntimeError(f"the pointer did not reach ({x}, {y}): {self.pointer()}")
