@@ -20,6 +20,8 @@ START_TEXT = "Push space key to Start!"
 FIRST_TAP_TEXT = "Count Start!"
 ZERO_DIVIDE_TEXT = "0 による浮動小数点数除算."
 TEMPO_TEXT = re.compile(r"^-?\d+\.\d{3} bpm$")
+# The desktop entry's file name less ".desktop" (tests/CMakeLists.txt).
+APP_ID = os.environ.get("BPM_E2E_APP_ID", "io.github.bpmcounter.BpmCounter")
 
 # How far the program's reading of the tick may lie from the moment the test
 # sent the key: delivery through the X server and the program's event loop.
