@@ -1,6 +1,7 @@
-"""The program on the desktops people run on X11, as a user meets it there:
-kwin_x11 with Breeze (BPM_E2E_DESKTOP=kwin_x11) or xfwm4 with xfce4-panel
-(BPM_E2E_DESKTOP=xfce). Its size and place, its title bar as the screen
+"""The program on the desktops people run, as a user meets it there:
+kwin_x11 with Breeze (BPM_E2E_DESKTOP=kwin_x11), kwin_wayland with Breeze
+(kwin_wayland) and xfwm4 with xfce4-panel (xfce), each with the desktop
+entry and icons installed. Its size and place, its title bar as the screen
 shows it (read by tesseract) with no maximise button, Space, Reset, the
 same-tick box, minimise by the title bar's button and restore by the
 desktop's own means, and the close button and Alt+F4 ending it with status 0.
@@ -12,16 +13,20 @@ import tempfile
 import time
 
 import e2e_case
+import kwin_wayland
 import waiting
 import x_window_managers
 import zero_divide
 from e2e_case import CAPTION, FIRST_TAP_TEXT, START_TEXT
 
 DESKTOP = os.environ.get("BPM_E2E_DESKTOP", "kwin_x11")
+DESKTOPS = {"kwin_x11": x_window_managers.KwinX11, "kwin_wayland": kwin_wayland.KwinWayland,
+            "xfce": x_window_managers.Xfce}
+WAYLAND = DESKTOP == "kwin_wayland"
 # The title bar's buttons of a window that can't grow, as each desktop's
 # default theme lays them out: Breeze's minimise and close; xfwm4's shade,
 # minimise and close.
-BUTTONS = {"kwin_x11": 2, "xfce": 3}
+BUTTONS = {"kwin_x11": 2, "kwin_wayland": 2, "xfce": 3}
 
 
 def read_text(image):
@@ -51,56 +56,49 @@ def reads_as_caption(text, caption):
     return same >= max(3, len(read) - 3)
 
 
+def glyph_runs(bar):
+    """The columns of a title bar's glyphs, as (first, last + 1), from the
+    left: the window's icon, the caption's letters, the buttons."""
+    band = range(bar.height // 4, bar.height * 3 // 4)
+    counts = {}
+    for y in band:
+        for x in range(bar.width):
+            counts[bar.rgb(x, y)] = counts.get(bar.rgb(x, y), 0) + 1
+    ground = max(counts, key=counts.get)
+    # Unlike the ground in any channel: dark letters, and a button the
+    # pointer is over (Breeze's pink close button).
+    inked = [any(max(abs(a - b) for a, b in zip(bar.rgb(x, y), ground)) > 60 for y in band)
+             for x in range(bar.width)]
+    runs, start = [], None
+    for x, ink in enumerate(inked + [False]):
+        if ink and start is None:
+            start = x
+        elif not ink and start is not None:
+            runs.append((start, x))
+            start = None
+    return runs
+
+
 class OnTheDesktop(e2e_case.DesktopCase):
-    def frame_rect(self, window):
-        x, y, width, height = self.desktop.client_geometry(window)
-        left, right, top, bottom = self.desktop.frame_extents(window)
-        return x - left, y - top, width + left + right, height + top + bottom
-
     def title_bar(self, window):
-        """The title bar's pixels above the client, the frame's side borders left out."""
-        x, y, width, _ = self.desktop.client_geometry(window)
-        top = self.desktop.frame_extents(window)[2]
-        return self.desktop.image(self.desktop.root, x, y - top, width, top)
-
-    def title_bar_runs(self, bar):
-        """The columns of the bar's glyphs, as (first, last + 1), from the
-        left: the window's icon, the caption's letters, the buttons."""
-        band = range(bar.height // 4, bar.height * 3 // 4)
-        counts = {}
-        for y in band:
-            for x in range(bar.width):
-                counts[bar.rgb(x, y)] = counts.get(bar.rgb(x, y), 0) + 1
-        ground = max(counts, key=counts.get)
-        # Unlike the ground in any channel: dark letters, and a button the
-        # pointer is over (Breeze's pink close button).
-        inked = [any(max(abs(a - b) for a, b in zip(bar.rgb(x, y), ground)) > 60 for y in band)
-                 for x in range(bar.width)]
-        runs, start = [], None
-        for x, ink in enumerate(inked + [False]):
-            if ink and start is None:
-                start = x
-            elif not ink and start is not None:
-                runs.append((start, x))
-                start = None
-        return runs
+        """Where the title bar is on the screen (above the client, the
+        frame's side borders left out) and its pixels."""
+        x, y, width, _ = self.desktop.client_rect(window)
+        top = y - self.desktop.frame_rect(window)[1]
+        return (x, y - top), self.desktop.image(self.desktop.root, x, y - top, width, top)
 
     def title_bar_buttons(self, window):
         """The screen points of the title bar's buttons, from the right."""
-        bar = self.title_bar(window)
-        runs = self.title_bar_runs(bar)[-BUTTONS[DESKTOP]:]
-        x, y, _, _ = self.desktop.client_geometry(window)
-        top = self.desktop.frame_extents(window)[2]
-        return [(x + (a + b) // 2, y - top + bar.height // 2) for a, b in reversed(runs)]
+        (x, y), bar = self.title_bar(window)
+        runs = glyph_runs(bar)[-BUTTONS[DESKTOP]:]
+        return [(x + (a + b) // 2, y + bar.height // 2) for a, b in reversed(runs)]
 
     def caption_image(self, window):
         """The title bar between the window's icon and the buttons."""
-        bar = self.title_bar(window)
-        runs = self.title_bar_runs(bar)
+        (x, y), bar = self.title_bar(window)
+        runs = glyph_runs(bar)
         left, right = runs[0][1] + 1, runs[-BUTTONS[DESKTOP]][0] - 1
-        x, y, _, _ = self.desktop.client_geometry(window)
-        top = self.desktop.frame_extents(window)[2]
-        return self.desktop.image(self.desktop.root, x + left, y - top, right - left, top)
+        return self.desktop.image(self.desktop.root, x + left, y, right - left, bar.height)
 
     def client_size(self, window):
         """The client area the design gives, or on kwin_x11 as tall as the
@@ -118,31 +116,36 @@ class OnTheDesktop(e2e_case.DesktopCase):
         screen_w, screen_h = self.screen
 
         def centred():
-            x, y, w, h = self.frame_rect(window)
-            return (self.desktop.frame_extents(window) != (0, 0, 0, 0)
-                    and abs(x - (screen_w - w) // 2) <= 1 and abs(y - (screen_h - h) // 2) <= 1)
+            x, y, w, h = frame = self.desktop.frame_rect(window)
+            framed = frame != self.desktop.client_rect(window)
+            return framed and abs(x - (screen_w - w) // 2) <= 1 and abs(y - (screen_h - h) // 2) <= 1
 
-        waiting.wait_for(centred, 5, f"the frame to be centred, at {self.frame_rect(window)}")
-        place = self.desktop.client_geometry(window)
+        waiting.wait_for(centred, 5,
+                         f"the frame to be centred, at {self.desktop.frame_rect(window)}")
+        place = self.desktop.client_rect(window)
         self.assertEqual(place[2:], self.client_size(window))
         time.sleep(0.5 * waiting.SLOW)
-        self.assertEqual(self.desktop.client_geometry(window), place, "moved again")
+        self.assertEqual(self.desktop.client_rect(window), place, "moved again")
+        self.assertFalse(self.desktop.can_grow(window), "the window manager would let it grow")
+        if WAYLAND:
+            # kwin found the desktop entry: the title bar's icon is the
+            # program's, not the generic Wayland one.
+            self.assertEqual(self.desktop.window(window)["desktopFileName"], e2e_case.APP_ID)
+        else:
+            self.assertIn(self.desktop.prop(window, "_NET_WM_VISIBLE_NAME"), (None, CAPTION))
 
-        actions = self.desktop.atom_names(self.desktop.prop(window, "_NET_WM_ALLOWED_ACTIONS"))
-        for action in ("_NET_WM_ACTION_MAXIMIZE_HORZ", "_NET_WM_ACTION_MAXIMIZE_VERT",
-                       "_NET_WM_ACTION_RESIZE"):
-            self.assertNotIn(action, actions)
-        self.assertIn(self.desktop.prop(window, "_NET_WM_VISIBLE_NAME"), (None, CAPTION))
-
+        _, bar = self.title_bar(window)
         out = e2e_case.out_dir()
-        bar = self.title_bar(window)
         bar.save_png(os.path.join(out, f"title-bar-{DESKTOP}.png"))
-        x, y, w, h = self.frame_rect(window)
+        x, y, w, h = self.desktop.frame_rect(window)
         self.desktop.image(self.desktop.root, x, y, w, h).save_png(
             os.path.join(out, f"window-{DESKTOP}.png"))
+        icon = [(x, y) for y in range(bar.height) for x in range(min(bar.height, bar.width))
+                if (lambda r, g, b: g > 150 and r < 100 and b < 100)(*bar.rgb(x, y))]
+        self.assertTrue(icon, "no lime letters of the program's icon at the title bar's left")
         text = read_text(self.caption_image(window))
-        print(f"{DESKTOP}: the title bar reads {text!r}; client {place[2:]}, "
-              f"frame {self.desktop.frame_extents(window)}", flush=True)
+        print(f"{DESKTOP}: the title bar reads {text!r}; client {place}, frame {(x, y, w, h)}",
+              flush=True)
         # The window manager fits the caption to the fixed width.
         self.assertTrue(reads_as_caption(text, CAPTION), f"the title bar reads {text!r}")
 
@@ -152,16 +155,53 @@ class OnTheDesktop(e2e_case.DesktopCase):
         time.sleep(0.2)
         self.tap_for_tempo(program, 1, first)
         self.reset_and_wait(program)
-        zero_divide.check_same_tick_box(self, program, e2e_case.title())
+        if WAYLAND:
+            self.check_box_on_wayland(program)
+        else:
+            zero_divide.check_same_tick_box(self, program, e2e_case.title())
+
+    def check_box_on_wayland(self, program):
+        """Two presses in one flush until kwin stamps both alike: one box
+        with the title as caption; Return answers it and both taps count."""
+        d = self.desktop
+        for _ in range(zero_divide.TRIES):
+            self.reset_and_wait(program)
+            d.key("space", flush=False)
+            d.key("space", flush=False)
+            d.x.sync()
+            sent = time.monotonic()
+
+            def outcome():
+                boxes = [w for w in d.windows_of(program) if w["id"] != program.window["id"]]
+                if boxes:
+                    return boxes
+                return "tempo" if e2e_case.is_tempo(d.display_text(program)) else None
+
+            found = waiting.wait_for(outcome, 5, "a box or a tempo after two taps")
+            if found != "tempo":
+                break
+        else:
+            self.fail(f"in {zero_divide.TRIES} tries kwin stamped no two taps alike")
+        self.assertEqual([b["caption"] for b in found], [e2e_case.title()])
+        d.wait_active(found[0])
+        self.assertEqual(d.display_text(program), FIRST_TAP_TEXT)
+        d.key("Return")
+        waiting.wait_for(lambda: len(d.windows_of(program)) == 1, 5, "the box to close")
+        d.wait_active(program.window)
+        time.sleep(0.1)
+        self.tap_for_tempo(program, 2, sent)
 
     def restore(self, window, task_button):
         if DESKTOP == "xfce":
             self.desktop.click_on_screen(*task_button)
-            waiting.wait_for(lambda: self.desktop.viewable(window), 10, "the window to come back")
-            self.desktop.wait_active(window)
+        elif WAYLAND:
+            # kwin's task switching, by keyboard.
+            self.desktop.key("Tab", ["Alt_L"])
         else:
-            # As a pager or kwin's task manager asks.
-            self.desktop.restore(window)
+            # As a pager or the task manager asks kwin.
+            self.desktop.activate(window)
+        waiting.wait_for(lambda: not self.desktop.minimised(window), 10, "the window to come back")
+        self.desktop.wait_active(window)
 
     def task_button(self):
         """On xfce4-panel, the screen point of the strip's button in the
@@ -170,11 +210,16 @@ class OnTheDesktop(e2e_case.DesktopCase):
             return None
         panel = self.desktop.panel()
         x, y, width, height = self.desktop.client_geometry(panel)
-        image = self.desktop.image(panel)
-        lime = [(px, py) for py in range(height) for px in range(width)
-                if (lambda r, g, b: g > 150 and r < 100 and b < 100)(*image.rgb(px, py))]
-        self.assertTrue(lime, "no button with the program's icon on the panel")
-        return (x + sum(p[0] for p in lime) // len(lime), y + sum(p[1] for p in lime) // len(lime))
+
+        def lime():
+            image = self.desktop.image(panel)
+            return [(px, py) for py in range(height) for px in range(width)
+                    if (lambda r, g, b: g > 150 and r < 100 and b < 100)(*image.rgb(px, py))]
+
+        # The task list adds the button once it has seen the window.
+        points = waiting.wait_for(lime, 5, "a button with the program's icon on the panel")
+        return (x + sum(p[0] for p in points) // len(points),
+                y + sum(p[1] for p in points) // len(points))
 
     def test_minimise_by_the_title_bar_and_restore_by_the_desktop(self):
         program = self.launch()
@@ -183,16 +228,16 @@ class OnTheDesktop(e2e_case.DesktopCase):
         for attempt in range(3):
             with self.subTest(attempt=attempt):
                 first = self.start_measuring(program)
-                place = self.desktop.client_geometry(window)
-                close, minimise = self.title_bar_buttons(window)[:2]
+                place = self.desktop.client_rect(window)
+                _, minimise = self.title_bar_buttons(window)[:2]
                 self.desktop.click_on_screen(*minimise)
-                waiting.wait_for(lambda: not self.desktop.viewable(window), 10,
+                waiting.wait_for(lambda: self.desktop.minimised(window), 10,
                                  "the title bar's minimise button to minimise")
                 for _ in range(2):
                     self.tap()
                     time.sleep(0.05)
                 self.restore(window, task_button)
-                self.assertEqual(self.desktop.client_geometry(window), place)
+                self.assertEqual(self.desktop.client_rect(window), place)
                 self.assertEqual(self.display(program), FIRST_TAP_TEXT)
                 time.sleep(0.1)
                 self.tap_for_tempo(program, 1, first)
@@ -213,4 +258,4 @@ class OnTheDesktop(e2e_case.DesktopCase):
 
 
 if __name__ == "__main__":
-    e2e_case.main(desktop_class=x_window_managers.DESKTOPS[DESKTOP])
+    e2e_case.main(desktop_class=DESKTOPS[DESKTOP])

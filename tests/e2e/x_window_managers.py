@@ -53,7 +53,25 @@ class SessionDesktop(desktop.Desktop):
         entry = f"{e2e_case.APP_ID}.desktop"
         shutil.copy(os.path.join(REPO, "packaging", entry), applications)
         if ICONS:
-            shutil.copytree(ICONS, os.path.join(data, "icons"))
+            shutil.copytree(ICONS, os.path.join(data, "icons", "hicolor"))
+
+
+    # What the tests ask of every desktop, X11's answers (kwin_wayland's: kwin_wayland).
+    def client_rect(self, window):
+        return self.client_geometry(window)
+
+    def frame_rect(self, window):
+        x, y, width, height = self.client_geometry(window)
+        left, right, top, bottom = self.frame_extents(window)
+        return x - left, y - top, width + left + right, height + top + bottom
+
+    def can_grow(self, window):
+        actions = self.atom_names(self.prop(window, "_NET_WM_ALLOWED_ACTIONS"))
+        return bool({"_NET_WM_ACTION_MAXIMIZE_HORZ", "_NET_WM_ACTION_MAXIMIZE_VERT",
+                     "_NET_WM_ACTION_RESIZE"} & set(actions))
+
+    def minimised(self, window):
+        return not self.viewable(window)
 
 
 class KwinX11(SessionDesktop):
@@ -82,7 +100,3 @@ class Xfce(SessionDesktop):
             if "_NET_WM_WINDOW_TYPE_DOCK" in kinds and self.viewable(win):
                 return win
         return None
-
-
-DESKTOPS = {"kwin_x11": KwinX11, "xfce": Xfce}
-
