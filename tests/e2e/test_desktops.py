@@ -12,6 +12,9 @@ import subprocess
 import tempfile
 import time
 
+from Xlib import X
+from Xlib.ext import xtest
+
 import e2e_case
 import kwin_wayland
 import waiting
@@ -134,6 +137,10 @@ class OnTheDesktop(e2e_case.DesktopCase):
         else:
             self.assertIn(self.desktop.prop(window, "_NET_WM_VISIBLE_NAME"), (None, CAPTION))
 
+        # The pointer off the window: no button shows the pointer over it.
+        xtest.fake_input(self.desktop.x, X.MotionNotify, x=screen_w - 1, y=screen_h - 1)
+        self.desktop.x.sync()
+        time.sleep(0.3 * waiting.SLOW)   # Breeze's hover fades in 150 ms
         _, bar = self.title_bar(window)
         out = e2e_case.out_dir()
         bar.save_png(os.path.join(out, f"title-bar-{DESKTOP}.png"))
