@@ -54,11 +54,11 @@ class KwinWayland(x_window_managers.SessionDesktop):
         self._start_dbus()
         self._bus_started = True
         # The installed binary carries a file capability that exec refuses
-        # here; a plain copy runs.
+        # here; a plain copy runs (docs/quirks.md: kwin-wayland-capability).
         binary = os.path.join(self.tmp, "kwin_wayland")
         shutil.copy("/usr/bin/kwin_wayland", binary)
         socket = "wayland-bpm"
-        self.kwin = self._spawn(
+        self.kwin = self.spawn(
             [binary, "--x11-display", self.display_name, "--socket", socket,
              "--width", str(self.width), "--height", str(self.height)],
             env=self.env(QT_LOGGING_RULES="kwin_scripting.debug=true"), name="kwin_wayland")
@@ -115,7 +115,7 @@ class KwinWayland(x_window_managers.SessionDesktop):
         return [w for w in self.windows() if w["pid"] == program.pid and not w["minimized"]]
 
     def start(self, binary, wait=True, env=None, name="program"):
-        proc = self._spawn([binary], env=self.env(**(env or {})), name=name)
+        proc = self.spawn([binary], env=self.env(**(env or {})), name=name)
         program = processes.Program(self, proc)
         if wait:
             def shown():

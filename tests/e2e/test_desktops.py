@@ -17,6 +17,7 @@ from Xlib.ext import xtest
 
 import e2e_case
 import kwin_wayland
+import one_tick
 import waiting
 import x_window_managers
 import zero_divide
@@ -106,7 +107,7 @@ class OnTheDesktop(e2e_case.DesktopCase):
     def client_size(self, window):
         """The client area the design gives, or on kwin_x11 as tall as the
         frame's borders together, the least kwin 5.27 makes a decorated
-        client (docs/linux.md)."""
+        client (docs/quirks.md: kwin-client-floor)."""
         width, height = self.layout.client
         if DESKTOP == "kwin_x11":
             _, _, top, bottom = self.desktop.frame_extents(window)
@@ -168,27 +169,13 @@ class OnTheDesktop(e2e_case.DesktopCase):
             zero_divide.check_same_tick_box(self, program, e2e_case.title())
 
     def check_box_on_wayland(self, program):
-        """Two presses in one flush until kwin stamps both alike: one box
-        with the title as caption; Return answers it and both taps count."""
+        """Two presses in one tick: one box with the title as caption;
+        Return answers it and both taps count."""
         d = self.desktop
-        for _ in range(zero_divide.TRIES):
-            self.reset_and_wait(program)
-            d.key("space", flush=False)
-            d.key("space", flush=False)
-            d.x.sync()
-            sent = time.monotonic()
-
-            def outcome():
-                boxes = [w for w in d.windows_of(program) if w["id"] != program.window["id"]]
-                if boxes:
-                    return boxes
-                return "tempo" if e2e_case.is_tempo(d.display_text(program)) else None
-
-            found = waiting.wait_for(outcome, 5, "a box or a tempo after two taps")
-            if found != "tempo":
-                break
-        else:
-            self.fail(f"in {zero_divide.TRIES} tries kwin stamped no two taps alike")
+        sent, found = one_tick.double_tap(
+            self, program, self.layout.reset.centre(),
+            boxes=lambda: [w for w in d.windows_of(program) if w["id"] != program.window["id"]],
+            display=lambda: d.display_text(program))
         self.assertEqual([b["caption"] for b in found], [e2e_case.title()])
         d.wait_active(found[0])
         self.assertEqual(d.display_text(program), FIRST_TAP_TEXT)

@@ -80,15 +80,15 @@ class KwinX11(SessionDesktop):
     def _start_session(self):
         # No compositing: Xvfb has no GL worth using, and the screen is then
         # what the root window holds.
-        self._spawn(["kwin_x11", "--replace"], env=self.env(KWIN_COMPOSE="N"), name="kwin_x11")
+        self.spawn(["kwin_x11", "--replace"], env=self.env(KWIN_COMPOSE="N"), name="kwin_x11")
 
 
 class Xfce(SessionDesktop):
     session_name = "XFCE"
 
     def _start_session(self):
-        self._spawn(["xfwm4", "--replace", "--compositor=off"], name="xfwm4")
-        self._spawn(["xfce4-panel"], name="xfce4-panel")
+        self.spawn(["xfwm4", "--replace", "--compositor=off"], name="xfwm4")
+        self.spawn(["xfce4-panel"], name="xfce4-panel")
 
     def _start_wm(self):
         super()._start_wm()
