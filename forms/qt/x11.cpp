@@ -8,6 +8,7 @@
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QString>
+#include <QTimer>
 #include <QWidget>
 #include <algorithm>
 #include <chrono>
@@ -66,11 +67,16 @@ std::optional<QMargins> ReadFrameExtents(xcb_connection_t* connection, xcb_windo
 // it has framed, placed and sized the client: kwin sizes the client after it
 // has set the extents, so only then has the client the size the frame goes
 // around.
-class FrameExtentsWatch : public QAbstractNativeEventFilter {
+class FrameExtentsWatch : public QObject, public QAbstractNativeEventFilter {
  public:
-  FrameExtentsWatch(xcb_connection_t* connection, xcb_window_t window, xcb_atom_t extents,
-                    std::function<void(QMargins, QSize)> known)
-      : connection_(connection), window_(window), extents_(extents), known_(std::move(known)) {}
+  // Goes with `owner`, the window, at the latest.
+  FrameExtentsWatch(QObject* owner, xcb_connection_t* connection, xcb_window_t window,
+                    xcb_atom_t extents, std::function<void(QMargins, QSize)> known)
+      : QObject(owner),
+        connection_(connection),
+        window_(window),
+        extents_(extents),
+        known_(std::move(known)) {}
 
   bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override {
     if (type != "xcb_generic_event_t") return false;
@@ -85,18 +91,22 @@ class FrameExtentsWatch : public QAbstractNativeEventFilter {
       framed_ = true;
     else
       return false;
-    if (!placed_ || !framed_) return false;
+    if (done_ || !placed_ || !framed_) return false;
     const auto frame = ReadFrameExtents(connection_, window_, extents_);
     std::unique_ptr<xcb_get_geometry_reply_t, decltype(&std::free)> geometry(
         xcb_get_geometry_reply(connection_, xcb_get_geometry(connection_, window_), nullptr),
         &std::free);
     if (!frame || !geometry) return false;
-    QCoreApplication::instance()->removeNativeEventFilter(this);
-    const auto known = std::move(known_);
-    const QSize size(geometry->width, geometry->height);
-    delete this;
-    known(*frame, size);
+    End();
+    known_(*frame, QSize(geometry->width, geometry->height));
     return false;
+  }
+
+  // Stops watching; the watch goes once Qt's loop is back.
+  void End() {
+    done_ = true;
+    QCoreApplication::instance()->removeNativeEventFilter(this);
+    deleteLater();
   }
 
  private:
@@ -106,6 +116,7 @@ class FrameExtentsWatch : public QAbstractNativeEventFilter {
   std::function<void(QMargins, QSize)> known_;
   bool placed_ = false;
   bool framed_ = false;
+  bool done_ = false;
 };
 
 class SentKeyFilter : public QAbstractNativeEventFilter {
@@ -196,11 +207,13 @@ std::optional<QMargins> FrameExtents(QWidget& window) {
 void OnFirstFrameExtents(QWidget& window, std::function<void(QMargins, QSize)> known) {
   xcb_connection_t* connection = Connection();
   if (!connection) return;
-  // Deletes itself once it has called `known`; lives with the application
-  // when the answer never comes.
-  auto* watch = new FrameExtentsWatch(connection, static_cast<xcb_window_t>(window.winId()),
-                                      Atom(connection, "_NET_FRAME_EXTENTS"), std::move(known));
+  auto* watch =
+      new FrameExtentsWatch(&window, connection, static_cast<xcb_window_t>(window.winId()),
+                            Atom(connection, "_NET_FRAME_EXTENTS"), std::move(known));
   QCoreApplication::instance()->installNativeEventFilter(watch);
+  // Only the first showing is placed: a frame that comes later (a window
+  // manager started after the program, say) moves nothing.
+  QTimer::singleShot(std::chrono::seconds(10), watch, [watch] { watch->End(); });
 }
 
 void SetIdentity(QWidget& window, const std::string& name) {

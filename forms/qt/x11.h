@@ -22,7 +22,8 @@ bool PlatformIsXcb();
 std::optional<QMargins> FrameExtents(QWidget& window);
 
 // Calls `known` once, with the frame and the client's size, when the window
-// manager first sets the window's _NET_FRAME_EXTENTS from now on.
+// manager first sets the window's _NET_FRAME_EXTENTS from now on, within
+// 10 s; afterwards it calls nothing.
 void OnFirstFrameExtents(QWidget& window, std::function<void(QMargins, QSize)> known);
 
 // True once Qt's connection to the X server has failed for good.
