@@ -202,18 +202,19 @@ class OnTheDesktop(e2e_case.DesktopCase):
         task list: where the program's icon shows its lime letters."""
         if DESKTOP != "xfce":
             return None
-        panel = self.desktop.panel()
-        x, y, width, height = self.desktop.client_geometry(panel)
-
         def lime():
-            image = self.desktop.image(panel)
-            return [(px, py) for py in range(height) for px in range(width)
-                    if (lambda r, g, b: g > 150 and r < 100 and b < 100)(*image.rgb(px, py))]
+            for panel in self.desktop.panels():
+                x, y, width, height = self.desktop.client_geometry(panel)
+                image = self.desktop.image(panel)
+                points = [(x + px, y + py) for py in range(height) for px in range(width)
+                          if (lambda r, g, b: g > 150 and r < 100 and b < 100)(*image.rgb(px, py))]
+                if points:
+                    return points
+            return None
 
         # The task list adds the button once it has seen the window.
         points = waiting.wait_for(lime, 5, "a button with the program's icon on the panel")
-        return (x + sum(p[0] for p in points) // len(points),
-                y + sum(p[1] for p in points) // len(points))
+        return (sum(p[0] for p in points) // len(points), sum(p[1] for p in points) // len(points))
 
     def test_minimise_by_the_title_bar_and_restore_by_the_desktop(self):
         program = self.launch()

@@ -92,11 +92,9 @@ class Xfce(SessionDesktop):
 
     def _start_wm(self):
         super()._start_wm()
-        waiting.wait_for(self.panel, 20, "xfce4-panel's window")
+        waiting.wait_for(self.panels, 20, "xfce4-panel's windows")
 
-    def panel(self):
-        for win in self.client_list():
-            kinds = self.atom_names(self.prop(win, "_NET_WM_WINDOW_TYPE"))
-            if "_NET_WM_WINDOW_TYPE_DOCK" in kinds and self.viewable(win):
-                return win
-        return None
+    def panels(self):
+        """xfce4-panel's windows (the top bar with the task list, the dock)."""
+        return [win for win in self.client_list() if self.viewable(win) and
+                "_NET_WM_WINDOW_TYPE_DOCK" in self.atom_names(self.prop(win, "_NET_WM_WINDOW_TYPE"))]
