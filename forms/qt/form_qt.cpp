@@ -93,7 +93,8 @@ void TForm::Show() {
   }
   shown_ = true;
   // Everything the window manager reads at mapping time is set on the
-  // created, still unmapped window, so the first showing is the final one.
+  // created, still unmapped window, so the first showing is the final one
+  // wherever the window manager tells the frame before the map.
   window_->winId();
   if (display::IsWayland()) AnswerConfiguresWithAFrame(*window_);
   if (x11::PlatformIsXcb()) x11::SetIdentity(*window_, Application->Title());
