@@ -18,6 +18,8 @@ import processes  # noqa: E402  (found through wine_case)
 import waiting  # noqa: E402
 from wine_case import SS_ICON, SS_TYPEMASK
 
+SS_BITMAP = 0xE
+
 sys.path.insert(0, os.path.join(wine_case.HERE, "..", "..", "app", "win32"))
 from xpm import read_xpm  # noqa: E402
 
@@ -63,6 +65,19 @@ def read_ico(path, width=32):
     rows = [[tuple(data[start + 4 * (y * width + x) + i] for i in (2, 1, 0)) for x in range(width)]
             for y in range(double_height // 2)]
     return rows[::-1]
+
+
+def read_bmp(path):
+    """The pixels of a 24-bit bottom-up BMP, rows top down of (r, g, b)."""
+    with open(path, "rb") as f:
+        data = f.read()
+    offset = struct.unpack_from("<I", data, 10)[0]
+    width, height, _, bits = struct.unpack_from("<iiHH", data, 18)
+    if bits != 24 or height < 0:
+        raise ValueError(f"{path} is not a 24-bit bottom-up BMP")
+    stride = (3 * width + 3) // 4 * 4
+    return [[tuple(data[offset + (height - 1 - y) * stride + 3 * x + i] for i in (2, 1, 0))
+             for x in range(width)] for y in range(height)]
 
 
 def net_wm_icon(values, width):
@@ -144,8 +159,8 @@ class Packages(wine_case.WineCase):
         return reg_values(result.stdout.decode("utf-8", "replace")) if result.returncode == 0 \
             else None
 
-    def install_silently(self, setup=None):
-        result = self.desktop.wine([setup or packages["setup"], "/S"], timeout=60)
+    def install_silently(self, setup=None, args=()):
+        result = self.desktop.wine([setup or packages["setup"], "/S", *args], timeout=60)
         self.assertEqual(result.returncode, 0, result.stderr.decode(errors="replace"))
         self.addCleanup(self.uninstall_if_installed)
 
@@ -177,22 +192,27 @@ class Packages(wine_case.WineCase):
 
     def installed_state(self):
         """What an install is made of: each installed file's bytes, the
-        Start-menu folder's entries, the uninstall entry."""
+        program's Start-menu entries, the uninstall entry."""
         files = {}
         if os.path.isdir(self.home()):
             for name in sorted(os.listdir(self.home())):
                 with open(os.path.join(self.home(), name), "rb") as f:
                     files[name] = f.read()
         menu = os.path.dirname(self.link())
-        links = sorted(os.listdir(menu)) if os.path.isdir(menu) else []
+        links = sorted(n for n in os.listdir(menu) if n.startswith("BPM")) \
+            if os.path.isdir(menu) else []
         return files, links, self.entry()
 
-    def uninstall_in_place(self):
+    def uninstall_in_place(self, folder=None):
         """The uninstall as docs/windows.md gives it for a script, run by
-        cmd; its exit status, the uninstaller's when it failed."""
+        cmd, of the default folder or that one (a Windows path); its exit
+        status, the uninstaller's when it failed."""
+        lines = wine_case.docs_block("### Uninstalling")
+        if folder:
+            lines = [line.replace(r"%LOCALAPPDATA%\Programs\BPM Counter", folder) for line in lines]
         script = os.path.join(self.desktop.session, "uninstall-waiting.cmd")
         with open(script, "w", encoding="ascii", newline="\r\n") as f:
-            f.write("\n".join(wine_case.docs_block("### Uninstalling")) + "\n")
+            f.write("\n".join(lines) + "\n")
         result = self.desktop.wine(["cmd", "/c", "Z:" + script.replace("/", "\\")], timeout=60)
         return result.returncode
 
@@ -247,6 +267,24 @@ class Packages(wine_case.WineCase):
         window = self.wizard_x_window(caption)
         self.assertEqual(net_wm_icon(self.desktop.prop(window, "_NET_WM_ICON") or [], size),
                          expected, "the window's icon is not the program's")
+
+    def assert_wizard_look(self, reading):
+        """A first or last page as the program's own: its picture at the
+        left, pixel for pixel, and its name and version where NSIS would
+        name itself."""
+        pictures = [c for c in reading["children"] if c["class"] == "Static" and c["visible"]
+                    and c["style"] & SS_TYPEMASK == SS_BITMAP]
+        self.assertEqual(len(pictures), 1, f"pictures shown: {pictures!r}")
+        expected = read_bmp(os.path.join(os.path.dirname(packages["setup"]), "wizard.bmp"))
+        left, top, right, bottom = pictures[0]["rect"]
+        self.assertEqual((right - left, bottom - top), (len(expected[0]), len(expected)))
+        screen = self.desktop.screen_image()
+        shown = [[screen.rgb(left + x, top + y) for x in range(right - left)]
+                 for y in range(bottom - top)]
+        self.assertEqual(shown, expected, "the page's picture is not the program's")
+        texts = [c["text"].strip() for c in reading["children"]]
+        self.assertIn(f"{NAME} {os.environ['BPM_VERSION']}", texts)
+        self.assertEqual([t for t in texts if "Nullsoft" in t], [])
 
     def save_screen(self, name, once):
         if once:

@@ -23,7 +23,7 @@ import installer_case
 import wine_case
 import processes  # noqa: E402  (found through wine_case)
 import waiting  # noqa: E402
-from installer_case import (INSTALLED, LICENSE, NAME, PUBLISHER, SETUP_CAPTION,
+from installer_case import (INSTALLED, LICENSE, NAME, PUBLISHER, SETUP, SETUP_CAPTION,
                             UNINSTALL_CAPTION, stop_pid, visible_texts)
 from wine_case import FIRST_TAP_TEXT, START_TEXT, strip_panels, CAPTION
 
@@ -64,7 +64,13 @@ class Packages(installer_case.Packages):
     def install_by_keys(self, tick, starts):
         d = self.desktop
         self.addCleanup(self.uninstall_if_installed)
-        setup = self.launch(installer_case.packages["setup"], wait=SETUP_CAPTION)
+        setup = self.launch(installer_case.packages["setup"], wait=SETUP)
+        reading = self.wizard(SETUP, lambda r: "&Next >" in visible_texts(r), "the welcome page")
+        self.assertIn("Welcome to BPM Counter Setup", visible_texts(reading))
+        self.assert_wizard_look(reading)
+        self.save_screen("installer_welcome", tick)
+
+        d.key("Return")
         with open(LICENSE, encoding="utf-8") as f:
             licence = f.read().strip()
         reading = self.wizard(SETUP_CAPTION, lambda r: any(
@@ -90,6 +96,10 @@ class Packages(installer_case.Packages):
         reading = self.wizard(SETUP_CAPTION, run, "the last page with its Run box", 60)
         self.assertIn("&Finish", visible_texts(reading))
         self.assertTrue(run(reading)[0]["checked"], "Run BPM Counter is not ticked")
+        readme = [c for c in reading["children"] if c["text"] == "&Show README" and c["visible"]]
+        self.assertEqual(len(readme), 1, "no Show README box")
+        self.assertFalse(readme[0]["checked"], "Show README is ticked")
+        self.assert_wizard_look(reading)
         self.assert_installed()
         self.save_screen("installer_finish", tick)
         if not tick:
