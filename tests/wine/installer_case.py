@@ -13,6 +13,8 @@ import signal
 import struct
 import sys
 
+import pefile
+
 import wine_case
 import processes  # noqa: E402  (found through wine_case)
 import waiting  # noqa: E402
@@ -65,6 +67,43 @@ def read_ico(path, width=32):
     rows = [[tuple(data[start + 4 * (y * width + x) + i] for i in (2, 1, 0)) for x in range(width)]
             for y in range(double_height // 2)]
     return rows[::-1]
+
+
+ICON_SIZES = [16, 20, 24, 32, 40, 48, 64, 256]
+
+
+def dib_pixels(data):
+    """The pixels of an icon image's 32-bit DIB, rows top down of (r, g, b)."""
+    size, width, double_height, _, bits = struct.unpack_from("<IiiHH", data, 0)
+    if bits != 32:
+        raise ValueError(f"an icon image of {bits} bits a pixel")
+    rows = [[tuple(data[size + 4 * (y * width + x) + i] for i in (2, 1, 0)) for x in range(width)]
+            for y in range(double_height // 2)]
+    return rows[::-1]
+
+
+def resource_icons(path):
+    """The images of a Windows program's first icon as Explorer reads them:
+    {width: the image's bytes, a DIB or a PNG}, from its icon group."""
+    pe = pefile.PE(path)
+    icons, groups = {}, []
+    for kind in pe.DIRECTORY_ENTRY_RESOURCE.entries:
+        for name in kind.directory.entries:
+            for language in name.directory.entries:
+                data = pe.get_data(language.data.struct.OffsetToData, language.data.struct.Size)
+                if kind.id == pefile.RESOURCE_TYPE["RT_ICON"]:
+                    icons[name.id] = data
+                elif kind.id == pefile.RESOURCE_TYPE["RT_GROUP_ICON"]:
+                    groups.append(data)
+    pe.close()
+    if not groups:
+        raise AssertionError(f"{path} has no icon")
+    _, _, count = struct.unpack_from("<HHH", groups[0], 0)
+    found = {}
+    for i in range(count):
+        width, *_, image = struct.unpack_from("<BBBBHHIH", groups[0], 6 + 14 * i)
+        found[width or 256] = icons[image]
+    return found
 
 
 def read_bmp(path):

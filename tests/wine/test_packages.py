@@ -48,6 +48,28 @@ class Packages(installer_case.Packages):
                            never_says=("three files", "keep the", "uninstall.exe",
                                        "Settings > Apps"))
 
+    def test_icons_at_every_size(self):
+        """Each program's icon at every size that Windows shows at some
+        scale, the 256 px image as PNG; the 32 px image is the program's
+        picture, the 16 px one its small picture, pixel for pixel. The
+        program's window carries both: the 16 px one for its title bar."""
+        self.install_silently()
+        for path in (wine_case.exe(), installer_case.packages["setup"],
+                     os.path.join(self.home(), "uninstall.exe")):
+            with self.subTest(os.path.basename(path)):
+                images = installer_case.resource_icons(path)
+                self.assertEqual(sorted(images), installer_case.ICON_SIZES)
+                self.assertEqual(images[256][:8], b"\x89PNG\r\n\x1a\n")
+                self.assertEqual(installer_case.dib_pixels(images[32]),
+                                 installer_case.picture(installer_case.PICTURE))
+                self.assertEqual(installer_case.dib_pixels(images[16]),
+                                 installer_case.picture(installer_case.PICTURE_16))
+        program = self.start_installed()
+        icon = self.desktop.prop(program.window, "_NET_WM_ICON") or []
+        for width, picture in ((16, installer_case.PICTURE_16), (32, installer_case.PICTURE)):
+            self.assertEqual(installer_case.net_wm_icon(icon, width),
+                             installer_case.picture(picture), f"the window's {width} px icon")
+
     def test_install_by_keys(self):
         # (the Run box as the person leaves it, whether the program starts)
         for tick, starts in ((True, True), (False, False)):
