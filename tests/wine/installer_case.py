@@ -309,8 +309,7 @@ class Packages(wine_case.WineCase):
 
     def assert_wizard_look(self, reading):
         """A first or last page as the program's own: its picture at the
-        left, pixel for pixel, and its name and version where NSIS would
-        name itself."""
+        left, pixel for pixel, and no word of NSIS's."""
         pictures = [c for c in reading["children"] if c["class"] == "Static" and c["visible"]
                     and c["style"] & SS_TYPEMASK == SS_BITMAP]
         self.assertEqual(len(pictures), 1, f"pictures shown: {pictures!r}")
@@ -321,7 +320,12 @@ class Packages(wine_case.WineCase):
         shown = [[screen.rgb(left + x, top + y) for x in range(right - left)]
                  for y in range(bottom - top)]
         self.assertEqual(shown, expected, "the page's picture is not the program's")
-        texts = [c["text"].strip() for c in reading["children"]]
+        self.assertEqual([t for t in visible_texts(reading) if "Nullsoft" in t], [])
+
+    def assert_branding(self, reading):
+        """The program's name and version where NSIS would name itself, at
+        the foot of a page between the first and the last."""
+        texts = [t.strip() for t in visible_texts(reading)]
         self.assertIn(f"{NAME} {os.environ['BPM_VERSION']}", texts)
         self.assertEqual([t for t in texts if "Nullsoft" in t], [])
 

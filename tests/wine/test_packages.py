@@ -104,6 +104,7 @@ class Packages(installer_case.Packages):
         self.assertIn("Licence", texts)
         self.assertIn("&Next >", texts, "the licence page asks for an agreement")
         self.assert_program_icon(SETUP_CAPTION)
+        self.assert_branding(reading)
         self.save_screen("installer_licence", tick)
 
         d.key("Return")
@@ -215,9 +216,10 @@ class Packages(installer_case.Packages):
             window = self.wizard_x_window(UNINSTALL_CAPTION)
             copy = d.prop(window, "_NET_WM_PID")[0]
             self.addCleanup(stop_pid, copy)
-            self.wizard(UNINSTALL_CAPTION, lambda r: "&Uninstall" in visible_texts(r),
-                        "the confirmation page")
+            reading = self.wizard(UNINSTALL_CAPTION, lambda r: "&Uninstall" in visible_texts(r),
+                                  "the confirmation page")
             self.assert_program_icon(UNINSTALL_CAPTION)
+            self.assert_branding(reading)
             d.wait_active(window)
             d.key("Return")
             self.wizard(UNINSTALL_CAPTION, lambda r: "&Close" in visible_texts(r),
