@@ -6,7 +6,8 @@ its own black, in the 164 x 314 that the pages show.
 Usage: make_wizard_bitmap.py picture.xpm out.bmp
 
 A plain 24-bit BMP: no dates or names in it, so the same picture gives the
-same bytes.
+same bytes. The installer holds it as a file, with its date, so where
+SOURCE_DATE_EPOCH is set (script/release) that is its date.
 """
 import os
 import struct
@@ -42,6 +43,9 @@ def main():
         rows[TOP + y][left:left + len(row)] = row
     with open(sys.argv[2], "wb") as f:
         f.write(bmp(rows))
+    if os.environ.get("SOURCE_DATE_EPOCH"):
+        epoch = int(os.environ["SOURCE_DATE_EPOCH"])
+        os.utime(sys.argv[2], (epoch, epoch))
 
 
 main()
