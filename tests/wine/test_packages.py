@@ -1,11 +1,14 @@
 """The Windows packages as a person meets them.
 
 The portable .zip: the program, its licence and a readme for a portable
-copy, nothing else. The installer, driven by keys through its pages: the
-program's icon (in the window's header and as the window's icon for the
-title bar and the task bar), the licence, the folder, and the last page,
-whose "Run BPM Counter" starts the installed program when ticked and not
-when not. Silently: for the user alone (the profile and HKCU, no
+copy, nothing else. Each program's icon at every size, read back from its
+file. The installer, driven by keys through its pages: the program's icon
+(in the window's header and as the window's icon for the title bar and the
+task bar), the welcome page with the program's picture, the licence with
+the program's name and version at its foot, the folder, and the last
+page, with the picture, whose "Run BPM Counter" starts the installed
+program when ticked and not when not, and whose "Show README" is not
+ticked. Silently: for the user alone (the profile and HKCU, no
 administrator rights), a Start-menu entry, the Apps entry's values as
 `reg query` reads them, a readme for an installed copy. The uninstall:
 waited for as docs/windows.md says, leaving nothing at all; or from the
