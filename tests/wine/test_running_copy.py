@@ -7,15 +7,17 @@ running, Retry once it is closed goes on to the uninstall. The installer
 asks the same, over an older version, when the folder is chosen.
 Silently, both close the program (WM_CLOSE, which it ends on with status 0)
 and go on; a copy that doesn't close (stopped here) leaves everything as it
-was, and the exit status is 2.
+was, and the exit status is 2. A copy run from another folder is left alone.
 
 Run as: test_running_copy.py PROGRAM.exe PACKAGE.zip SETUP.exe ICON.ico PREVIOUS_SETUP.exe"""
 
 import os
+import shutil
 import signal
 import time
 
 import installer_case
+import wine_case
 import waiting  # noqa: E402  (found through wine_case)
 from installer_case import (SETUP, SETUP_CAPTION, UNINSTALL, UNINSTALL_CAPTION, packages,
                             stop_pid, visible_texts)
@@ -101,6 +103,28 @@ class RunningCopy(installer_case.Packages):
         # Closed as the person would close it: its status is 0.
         self.assertEqual(program.returncode(timeout=10), 0)
         self.assert_gone()
+
+    def test_uninstall_silently_beside_a_copy_from_another_folder(self):
+        """A copy run from elsewhere (a portable one) is not the installed
+        program: not waited for, and not closed with the installed one."""
+        folder = os.path.join(self.desktop.prefix, "drive_c", "portable")
+        os.makedirs(folder)
+        shutil.copy(wine_case.exe(), os.path.join(folder, "bpmcounter.exe"))
+        # (whether the installed program runs too)
+        for installed_runs in (False, True):
+            with self.subTest(installed_runs=installed_runs):
+                try:
+                    self.install_silently()
+                    portable = self.launch(r"C:\portable\bpmcounter.exe")
+                    if installed_runs:
+                        program = self.start_installed()
+                    self.uninstall_waiting()
+                    self.assert_gone()
+                    if installed_runs:
+                        self.assertEqual(program.returncode(timeout=10), 0)
+                    self.assert_still_running(portable)
+                finally:
+                    self.doCleanups()
 
     def test_uninstall_silently_with_a_copy_that_does_not_close(self):
         self.install_silently()
