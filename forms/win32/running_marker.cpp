@@ -2,7 +2,16 @@
 
 #include <windows.h>
 
+#include <string_view>
+
 namespace forms::win32 {
+namespace {
+
+constexpr std::wstring_view kPrefix = L"Local\\BpmCounter:";
+// The longest name CreateMutexW takes: MAX_PATH characters with the NUL.
+constexpr size_t kFolderLength = MAX_PATH - 1 - kPrefix.size();
+
+}  // namespace
 
 std::wstring RunningMarkerName(const std::wstring& program_path) {
   std::wstring folder = program_path.substr(0, program_path.rfind(L'\\') + 1);
@@ -23,7 +32,8 @@ std::wstring RunningMarkerName(const std::wstring& program_path) {
   if (!folder.empty()) CharUpperBuffW(folder.data(), static_cast<DWORD>(folder.size()));
   for (wchar_t& c : folder)
     if (c == L'\\') c = L'/';
-  return L"Local\\BpmCounter:" + folder;
+  if (folder.size() > kFolderLength) folder.erase(0, folder.size() - kFolderLength);
+  return std::wstring(kPrefix) + folder;
 }
 
 void HoldRunningMarker(const std::wstring& program_path) {

@@ -7,7 +7,10 @@
 // "\", which a mutex name can't hold past its namespace:
 //   C:\Users\Ann\AppData\Local\Programs\BPM Counter\bpmcounter.exe
 //   -> "Local\BpmCounter:C:/USERS/ANN/APPDATA/LOCAL/PROGRAMS/BPM COUNTER"
-// The installer builds the same name from its folder, with the same calls.
+// A name holds at most MAX_PATH - 1 characters, so of a longer folder only
+// its last ones count (two folders that differ only in their first ones
+// would share a name). The installer builds the same name from its folder,
+// with the same calls.
 #pragma once
 
 #include <string>

@@ -18,6 +18,9 @@
 !define /ifndef WM_CLOSE 0x0010
 !define SYNCHRONIZE 0x00100000
 !define PROCESS_QUERY_LIMITED_INFORMATION 0x1000
+; The most of a folder that a marker's name holds: MAX_PATH - 1 characters,
+; less "Local\BpmCounter:".
+!define MARKER_FOLDER_LENGTH 242
 ; How long a copy may take to end after WM_CLOSE: 50 x 100 ms.
 !define CLOSE_WAIT_STEPS 50
 
@@ -43,6 +46,9 @@ Function ${un}MarkerName
   ${Loop}
   System::Call 'user32::CharUpperW(w R0R0)'
   ${WordReplace} $R0 "\" "/" "+" $R0
+  ; Of a long folder its last characters, as the program keeps them.
+  StrLen $R1 $R0
+  ${IfThen} $R1 > ${MARKER_FOLDER_LENGTH} ${|} StrCpy $R0 $R0 "" -${MARKER_FOLDER_LENGTH} ${|}
   StrCpy $Marker "Local\BpmCounter:$R0"
   Pop $R1
   Pop $R0

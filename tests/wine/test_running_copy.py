@@ -126,6 +126,18 @@ class RunningCopy(installer_case.Packages):
                 finally:
                     self.doCleanups()
 
+    def test_uninstall_silently_from_the_longest_folder(self):
+        """A folder as long as a program's can be (its path MAX_PATH - 1
+        characters), whose marker's name keeps only the folder's last
+        characters: the uninstaller's name is the program's."""
+        folder = "C:\\long" + "\\abcdefghij" * 21 + "\\abcde"
+        self.assertEqual(len(folder + "\\bpmcounter.exe"), 259)
+        self.install_silently(args=["/D=" + folder])
+        program = self.launch(folder + "\\bpmcounter.exe")
+        self.assertEqual(self.uninstall_in_place(folder), 0)
+        self.assertEqual(program.returncode(timeout=10), 0)
+        self.assertIsNone(self.entry())
+
     def test_uninstall_silently_with_a_copy_that_does_not_close(self):
         self.install_silently()
         program = self.start_installed()

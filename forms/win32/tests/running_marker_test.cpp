@@ -34,6 +34,17 @@ TEST(RunningMarkerName, IsTheFolderInUpperCaseWithSlashes) {
   for (const Case& c : cases) EXPECT_EQ(RunningMarkerName(c.path), c.name) << c.path;
 }
 
+TEST(RunningMarkerName, OfALongFolderKeepsItsLastCharactersWithinMaxPath) {
+  // 4 + 61 * 4 = 248 characters of folder.
+  std::wstring folder = L"Q:\\a";
+  for (int i = 0; i < 61; ++i) folder += L"\\bcd";
+  const std::wstring name = RunningMarkerName(folder + L"\\bpmcounter.exe");
+  EXPECT_EQ(name.size(), static_cast<size_t>(MAX_PATH - 1));
+  std::wstring tail = L"/BCD";
+  while (tail.size() < 242) tail = L"/BCD" + tail;
+  EXPECT_EQ(name, L"Local\\BpmCounter:" + tail.substr(tail.size() - 242));
+}
+
 TEST(RunningMarkerName, ShortAndLongNamesOfAFolderAgree) {
   const std::wstring folder = TempFolder() + L"running marker long folder";
   ASSERT_TRUE(CreateDirectoryW(folder.c_str(), nullptr) || GetLastError() == ERROR_ALREADY_EXISTS);
