@@ -181,7 +181,8 @@ class Packages(installer_case.Packages):
             readme = f.read()
         self.assert_readme(readme,
                            says=("Start menu", "installed for you alone", "Settings > Apps",
-                                 "run uninstall.exe") + tuple(wine_case.docs_block(
+                                 "run uninstall.exe", "it replaces this one",
+                                 "ask you to close it first") + tuple(wine_case.docs_block(
                                      "### Uninstalling")),
                            never_says=("portable", "keep the", "delete the files"))
 
