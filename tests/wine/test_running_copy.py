@@ -25,6 +25,16 @@ from wine_case import START_TEXT, strip_panels
 
 
 
+def ended(pid):
+    """Whether a process that is not our child has ended (gone, or a zombie
+    that its parent has yet to reap)."""
+    try:
+        with open(f"/proc/{pid}/stat") as f:
+            return f.read().rsplit(")", 1)[1].split()[0] == "Z"
+    except OSError:
+        return True
+
+
 class RunningCopy(installer_case.Packages):
 
     def asked(self, caption, doing):
@@ -71,9 +81,7 @@ class RunningCopy(installer_case.Packages):
         self.asked(UNINSTALL, "uninstall")
         # Cancel: the copy ends, and nothing changed.
         self.answer(UNINSTALL, "Escape")
-        waiting.wait_for(lambda: not os.path.exists(f"/proc/{copy}") or
-                         open(f"/proc/{copy}/stat").read().split()[2] == "Z", 30,
-                         "the uninstaller to end")
+        waiting.wait_for(lambda: ended(copy), 30, "the uninstaller to end")
         self.assertIsNone(d.read_window(UNINSTALL))
         self.assertEqual(self.installed_state(), installed)
         self.assert_still_running(program)
