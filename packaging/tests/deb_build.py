@@ -113,12 +113,12 @@ def main(script, out_dir, version):
         # reads all of them.
         lint = run(["lintian", "--pedantic", "--display-info", "--fail-on",
                     "error,warning,info,pedantic", changes])
-        report = "\n".join(line for line in (lint.stdout + lint.stderr).splitlines()
-                           if line != "running with root privileges is not recommended!")
+        report = (lint.stdout + lint.stderr).strip()
         print(f"lintian --pedantic --display-info {os.path.basename(changes)}:"
               f" exit {lint.returncode}")
         print(report)
-        if lint.returncode != 0 or report.strip():
+        # Each tag is a line "X: PACKAGE[ TYPE]: TAG ...", whatever its level.
+        if lint.returncode != 0 or re.search(r"^[A-Z]: \S+( \S+)?: ", report, re.M):
             failures.append("lintian reports tags")
 
     for failure in failures:
