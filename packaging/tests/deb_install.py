@@ -68,9 +68,14 @@ def autopkgtest(sudo, deb, dsc):
     """Runs the source package's tests with autopkgtest's null runner, which
     installs the .deb (and what the tests depend on) on this machine."""
     with tempfile.TemporaryDirectory() as out:
-        run = subprocess.run(sudo + ["autopkgtest", "--output-dir", os.path.join(out, "results"),
+        # Its apt-get calls wait for another package run's lock, as ours do.
+        config = os.path.join(out, "apt.conf")
+        with open(config, "w") as f:
+            f.write('DPkg::Lock::Timeout "300";\n')
+        run = subprocess.run(sudo + ["env", f"APT_CONFIG={config}", "autopkgtest",
+                                     "--output-dir", os.path.join(out, "results"),
                                      deb, dsc, "--", "null"],
-                             capture_output=True, text=True, timeout=600)
+                             capture_output=True, text=True, timeout=720)
         print(f"autopkgtest {os.path.basename(deb)} {os.path.basename(dsc)} -- null:"
               f" exit {run.returncode}")
         print("\n".join(run.stdout.splitlines()[-60:]))
