@@ -68,7 +68,8 @@ def autopkgtest(sudo, deb, dsc):
     """Runs the source package's tests with autopkgtest's null runner, which
     installs the .deb (and what the tests depend on) on this machine."""
     with tempfile.TemporaryDirectory() as out:
-        # Its apt-get calls wait for another package run's lock, as ours do.
+        # Its apt-get calls wait for another package run's lock, as ours do
+        # (docs/quirks.md, autopkgtest-apt-lock).
         config = os.path.join(out, "apt.conf")
         with open(config, "w") as f:
             f.write('DPkg::Lock::Timeout "300";\n')
