@@ -54,7 +54,7 @@ class Orca:
                               XDG_CACHE_HOME=os.path.join(self.dir, "cache"))
             prefs = os.path.join(self.dir, "prefs")
             os.makedirs(prefs)
-            self.procs.append(desktop._spawn(
+            self.procs.append(desktop.spawn(
                 [sys.executable, os.path.join(HERE, "orca_entry.py"), self.log, prefs],
                 env=env, name="orca"))
             self.wait_said(0, lambda said: STARTED in said, timeout, "Orca to start")
@@ -68,7 +68,7 @@ class Orca:
         with open(os.path.join(conf, "speechd.conf"), "w") as f:
             f.write(SPEECHD_CONF.format(logs=conf))
         socket = os.path.join(conf, "speechd.sock")
-        proc = self.desktop._spawn(["speech-dispatcher", "--run-single", "--timeout", "0",
+        proc = self.desktop.spawn(["speech-dispatcher", "--run-single", "--timeout", "0",
                                     "--config-dir", conf, "--communication-method", "unix_socket",
                                     "--socket-path", socket], name="speech-dispatcher")
         self.procs.append(proc)

@@ -2,9 +2,9 @@
 the pixman renderer, and its IPC, spoken directly.
 
 sway refuses to run as root; as root it is started as the unprivileged user
-nobody, in a 0700 runtime directory of that user's. Clients reach it by the
-socket's full path in WAYLAND_DISPLAY, so they keep a runtime directory of
-their own.
+nobody, in a 0700 runtime directory of that user's
+(docs/quirks.md: sway-refuses-root). Clients reach it by the socket's full
+path in WAYLAND_DISPLAY, so they keep a runtime directory of their own.
 """
 
 import json

@@ -83,7 +83,7 @@ class ScreenReader(e2e_case.DesktopCase):
         mark = orca.mark()
         ok, = self.desktop.accessibles(self.desktop.dialogs(program)[0],
                                        self.desktop.atspi.ROLE_PUSH_BUTTON)
-        zero_divide._close_box(self, boxes[0], ok)
+        zero_divide.close_box(self, boxes[0], ok)
         expected = [WINDOW, display(FIRST_TAP_TEXT)]
         self.assertEqual(orca.wait_count(mark, len(expected)), expected)
 
