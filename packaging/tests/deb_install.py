@@ -21,7 +21,6 @@ import tempfile
 import time
 
 APP_ID = "io.github.bpmcounter.BpmCounter"
-CAPTION = "ZOQ's BPM Counter"
 ICON_SIZES = (16, 22, 24, 32, 48, 64, 128, 256)
 FILES = sorted(
     ["/usr/bin/bpmcounter",
@@ -69,7 +68,7 @@ def autopkgtest(sudo, deb, dsc):
     installs the .deb (and what the tests depend on) on this machine."""
     with tempfile.TemporaryDirectory() as out:
         # Its apt-get calls wait for another package run's lock, as ours do
-        # (docs/quirks.md, autopkgtest-apt-lock).
+        # (docs/quirks.md: autopkgtest-apt-lock).
         config = os.path.join(out, "apt.conf")
         with open(config, "w") as f:
             f.write('DPkg::Lock::Timeout "300";\n')
@@ -126,6 +125,7 @@ def check_program(e2e_dir):
     """Starts /usr/bin/bpmcounter on a desktop of its own and looks at the strip."""
     sys.path.insert(0, e2e_dir)
     from desktop import Desktop
+    from program_texts import CAPTION
 
     entry = configparser.ConfigParser(interpolation=None)
     entry.optionxform = str
