@@ -14,27 +14,15 @@
 #include "forms/qt/accessible.h"
 #include "forms/qt/display_choice.h"
 #include "forms/qt/graphics_qt.h"
-#include "forms/qt/held_key_stamps.h"
+#include "forms/qt/key_presses.h"
 #include "forms/qt/native_window.h"
 #include "forms/qt/virtual_key.h"
 #include "forms/qt/wayland_configure.h"
 #include "forms/qt/x11.h"
-#include "forms/tick.h"
 
 namespace forms {
 
 namespace {
-
-// The time at which the key went down, on the display's clock; 0 for none.
-// xcb gives a press the X server's time, Wayland the compositor's
-// wl_keyboard.key time; a press that the accessibility bridge held has lost
-// it, and gets it back from its note.
-std::uint32_t Stamp(const QKeyEvent& key, const QWindow* window) {
-  // Qt makes Wayland's auto-repeats itself, each with the first press's time.
-  if (key.isAutoRepeat() && display::IsWayland()) return 0;
-  const auto held = HeldKeys().Take(window, {key.key(), key.nativeScanCode()}, GetTickCount());
-  return held ? *held : static_cast<std::uint32_t>(key.timestamp());
-}
 
 class FormWindow : public native::Window {
  public:
@@ -48,8 +36,9 @@ class FormWindow : public native::Window {
     // modifiers; the key then goes on as it would have.
     if (event->type() == QEvent::KeyPress) {
       const auto& key = static_cast<const QKeyEvent&>(*event);
-      static_cast<TForm&>(Control()).KeyDown(VirtualKey(key), ShiftState(key.modifiers()),
-                                             Stamp(key, windowHandle()));
+      static_cast<TForm&>(Control()).KeyDown(
+          VirtualKey(key), ShiftState(key.modifiers()),
+          KeyDownTick(key, windowHandle(), Application->KeyDownTimes()));
     }
     return native::Window::event(event);
   }

@@ -3,9 +3,6 @@
 #include <poll.h>
 #include <xcb/xcb.h>
 
-#include <QAbstractNativeEventFilter>
-#include <QByteArray>
-#include <QCoreApplication>
 #include <QGuiApplication>
 #include <QString>
 #include <QWidget>
@@ -50,24 +47,7 @@ bool Supported(xcb_connection_t* connection, xcb_window_t root, xcb_atom_t atom)
   return std::find(atoms, atoms + count, atom) != atoms + count;
 }
 
-class SentKeyFilter : public QAbstractNativeEventFilter {
- public:
-  bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override {
-    if (type != "xcb_generic_event_t") return false;
-    auto* event = static_cast<xcb_generic_event_t*>(message);
-    // The high bit of the type marks an event sent by a client.
-    if (event->response_type == (XCB_KEY_PRESS | 0x80))
-      reinterpret_cast<xcb_key_press_event_t*>(event)->time = XCB_CURRENT_TIME;
-    return false;
-  }
-};
-
 }  // namespace
-
-void UnstampSentKeys() {
-  static SentKeyFilter filter;
-  QCoreApplication::instance()->installNativeEventFilter(&filter);
-}
 
 bool PlatformIsXcb() { return QGuiApplication::platformName() == "xcb"; }
 

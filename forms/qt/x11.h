@@ -22,11 +22,6 @@ bool ConnectionBroken();
 // Sends what Qt has queued for the X server now, not when its loop next runs.
 void Flush();
 
-// From now on, a key press that another client sent (XSendEvent) reaches Qt
-// without a time stamp: its time is whatever that client wrote, on no known
-// clock, so it is timed when it is handled.
-void UnstampSentKeys();
-
 // WM_CLASS = (name, name), WM_ICON_NAME and _NET_WM_ICON_NAME = name.
 void SetIdentity(QWidget& window, const std::string& name);
 
