@@ -111,9 +111,11 @@ void TApplication::Initialize() {
   InstallFontSubstitutes();
   QAccessible::installFactory(AccessibleFactory);
   QCoreApplication::setApplicationName(QString::fromStdString(title_));
-  // A Wayland window's app id: the title, as WM_CLASS is on X11, so that
-  // the desktop entry matches and the task bar shows the title.
-  if (display::IsWayland()) QGuiApplication::setDesktopFileName(QString::fromStdString(title_));
+  // A Wayland window's app id is the desktop entry's name: the compositor
+  // takes the window's icon and its launcher from that entry, for a renamed
+  // copy too, whose title still comes from its own file name. (On X11 the
+  // entry's StartupWMClass meets WM_CLASS, the title.)
+  if (display::IsWayland()) QGuiApplication::setDesktopFileName(QStringLiteral(BPM_DESKTOP_ENTRY));
   if (MainIcon) QApplication::setWindowIcon(QIcon(QPixmap(MainIcon)));
   native_->app->installEventFilter(&native_->settings);
 

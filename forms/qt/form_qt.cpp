@@ -7,6 +7,7 @@
 #include <QScreen>
 #include <QWindow>
 #include <cmath>
+#include <optional>
 
 #include "forms/application.h"
 #include "forms/panel.h"
@@ -92,22 +93,38 @@ void TForm::Show() {
   }
   shown_ = true;
   // Everything the window manager reads at mapping time is set on the
-  // created, still unmapped window, so the first showing is the final one.
+  // created, still unmapped window, so the first showing is the final one
+  // wherever the window manager tells the frame before the map.
   window_->winId();
   if (display::IsWayland()) AnswerConfiguresWithAFrame(*window_);
   if (x11::PlatformIsXcb()) x11::SetIdentity(*window_, Application->Title());
-  const QMargins frame = x11::PlatformIsXcb() ? x11::FrameExtents(*window_) : QMargins();
-  int left = Left, top = Top;  // of the outer frame
+  const std::optional<QMargins> frame =
+      x11::PlatformIsXcb() ? x11::FrameExtents(*window_) : std::optional<QMargins>(QMargins());
   // A Wayland compositor places its windows; they can't place themselves.
-  if (Position == TPosition::poScreenCenter && !display::IsWayland()) {
+  const bool centre = Position == TPosition::poScreenCenter && !display::IsWayland();
+  const auto outerPlace = [this, centre](QMargins margins, QSize client) {
+    if (!centre) return QPoint(Left, Top);
     const QScreen* screen = QGuiApplication::primaryScreen();
     const QRect whole = screen ? screen->geometry() : QRect();
     const TPoint place = CentredPlace(
         {whole.left(), whole.top(), whole.left() + whole.width(), whole.top() + whole.height()},
-        ClientWidth + frame.left() + frame.right(), ClientHeight + frame.top() + frame.bottom());
-    left = place.X, top = place.Y;
+        client.width() + margins.left() + margins.right(),
+        client.height() + margins.top() + margins.bottom());
+    return QPoint(place.X, place.Y);
+  };
+  const QSize designed(ClientWidth, ClientHeight);
+  const QMargins known = frame.value_or(QMargins());
+  if (!display::IsWayland())
+    window_->move(outerPlace(known, designed) + QPoint(known.left(), known.top()));
+  // A window manager that tells the frame only once it has framed the window
+  // gets it moved there once, to where the frame is centred
+  // (docs/quirks.md: frame-extents-after-map).
+  if (!frame && centre) {
+    x11::OnFirstFrameExtents(*window_, [this, outerPlace](QMargins margins, QSize client) {
+      if (QWindow* handle = window_->windowHandle())
+        handle->setPosition(outerPlace(margins, client) + QPoint(margins.left(), margins.top()));
+    });
   }
-  if (!display::IsWayland()) window_->move(left + frame.left(), top + frame.top());
   window_->show();
   // While the window manager maps the window, draw it once off screen: the
   // fonts and glyphs of the first paint are loaded by the time it is exposed.
