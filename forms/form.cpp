@@ -60,4 +60,13 @@ void TForm::Load() {
   if (OnCreate) Application->Guard([&] { OnCreate(this); });
 }
 
+bool TForm::ClientResized(int width, int height) {
+  if (width == ClientWidth && height == ClientHeight) return false;
+  if (width <= 0 || height <= 0 || !Fits(width) || !Fits(height)) return false;
+  ClientWidth = width;
+  ClientHeight = height;
+  AlignControls();
+  return true;
+}
+
 }  // namespace forms

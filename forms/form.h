@@ -74,6 +74,12 @@ class TForm : public TControl {
   // it ran none (TApplication::Guard).
   bool KeyDown(std::uint16_t key, TShiftState shift, std::uint32_t tick);
 
+  // The client area that the window manager gave the window, where it is
+  // not the one asked for (docs/quirks.md: kwin-client-floor): the controls
+  // are aligned into it as at load, so that no bare band shows beside them.
+  // False when the client area is the same already.
+  bool ClientResized(int width, int height);
+
  protected:
   template <class F>
   void Publish(const std::string& name, void (F::*handler)(TObject*)) {

@@ -4,6 +4,7 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QKeyEvent>
+#include <QResizeEvent>
 #include <QScreen>
 #include <QWindow>
 #include <cmath>
@@ -25,6 +26,15 @@ namespace forms {
 
 namespace {
 
+// Each control's widget where its control now is, after a new alignment.
+void PlaceChildWindows(const TControl& parent) {
+  for (const auto& child : parent.Controls()) {
+    if (native::Window* window = child->Window())
+      window->setGeometry(child->Left, child->Top, child->Width, child->Height);
+    PlaceChildWindows(*child);
+  }
+}
+
 class FormWindow : public native::Window {
  public:
   FormWindow(TForm& form, Qt::WindowFlags flags) : native::Window(form, nullptr) {
@@ -42,6 +52,12 @@ class FormWindow : public native::Window {
           KeyDownTick(key, windowHandle(), Application->KeyDownTimes()));
     }
     return native::Window::event(event);
+  }
+
+  void resizeEvent(QResizeEvent* event) override {
+    native::Window::resizeEvent(event);
+    auto& form = static_cast<TForm&>(Control());
+    if (form.ClientResized(width(), height())) PlaceChildWindows(form);
   }
 
   void changeEvent(QEvent* event) override {

@@ -30,7 +30,7 @@ struct Strip {
     key = Add(*side, TAlign::alClient, 1, 1, 47, 17);
   }
 
-  static TPanel* Add(TPanel& parent, TAlign align, int left, int top, int width, int height) {
+  static TPanel* Add(TControl& parent, TAlign align, int left, int top, int width, int height) {
     auto* panel = static_cast<TPanel*>(parent.Add(std::make_unique<TPanel>()));
     panel->Align = align;
     panel->Left = left, panel->Top = top, panel->Width = width, panel->Height = height;
@@ -147,6 +147,36 @@ TEST(TForm, HasAMaximiseButtonOnlyWhenAskedAndSizeable) {
     EXPECT_EQ(form.HasMaximizeButton(), c.maximise)
         << "style " << static_cast<int>(c.style) << ", icons " << c.icons;
   }
+}
+
+// kwin makes no framed client smaller than its title bar and bottom border:
+// the strip then fills the taller client instead of leaving a bare band.
+TEST(TForm, RealignsIntoTheClientAreaTheWindowManagerGave) {
+  TForm form("TTestForm", {});
+  form.ClientWidth = 187, form.ClientHeight = 19;
+  TPanel* display = Strip::Add(form, TAlign::alClient, 0, 0, 138, 19);
+  TPanel* side = Strip::Add(form, TAlign::alRight, 138, 0, 49, 19);
+  side->BorderWidth = 1;
+  side->BevelOuter = TBevelCut::bvNone;
+  TPanel* key = Strip::Add(*side, TAlign::alClient, 1, 1, 47, 17);
+  form.AlignControls();
+
+  EXPECT_FALSE(form.ClientResized(187, 19));  // as asked: nothing moves
+  EXPECT_EQ(display->Height, 19);
+
+  EXPECT_TRUE(form.ClientResized(187, 37));
+  EXPECT_EQ(form.ClientHeight, 37);
+  EXPECT_EQ(display->Width, 138);
+  EXPECT_EQ(display->Height, 37);
+  EXPECT_EQ(side->Left, 138);
+  EXPECT_EQ(side->Height, 37);
+  EXPECT_EQ(key->Top, 1);
+  EXPECT_EQ(key->Height, 35);  // inside the side panel's one-pixel border
+
+  EXPECT_FALSE(form.ClientResized(0, 37));  // no client area: kept as it was
+  EXPECT_FALSE(form.ClientResized(187, -1));
+  EXPECT_EQ(form.ClientWidth, 187);
+  EXPECT_EQ(display->Width, 138);
 }
 
 }  // namespace

@@ -105,7 +105,7 @@ class OnTheDesktop(e2e_case.DesktopCase):
         return self.desktop.image(self.desktop.root, x + left, y, right - left, bar.height)
 
     def client_size(self, window):
-        """The client area the design gives, or on kwin_x11 as tall as the
+        """The client area the form describes, or on kwin_x11 as tall as the
         frame's borders together, the least kwin 5.27 makes a decorated
         client (docs/quirks.md: kwin-client-floor)."""
         width, height = self.layout.client
@@ -128,6 +128,13 @@ class OnTheDesktop(e2e_case.DesktopCase):
                          f"the frame to be centred, at {self.desktop.frame_rect(window)}")
         place = self.desktop.client_rect(window)
         self.assertEqual(place[2:], self.client_size(window))
+        # The display reaches the client's foot, however tall the window
+        # manager made the client: black just above its sunken bevel's lower
+        # edge, not a bare band of button face.
+        cx, cy, cw, ch = place
+        waiting.wait_for(
+            lambda: self.desktop.image(self.desktop.root, cx, cy, cw, ch).rgb(1, ch - 2) == (0, 0, 0),
+            5, "the display to fill the client's height")
         time.sleep(0.5 * waiting.SLOW)
         self.assertEqual(self.desktop.client_rect(window), place, "moved again")
         self.assertFalse(self.desktop.can_grow(window), "the window manager would let it grow")
