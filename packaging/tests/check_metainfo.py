@@ -4,21 +4,32 @@ Usage: check_metainfo.py METAINFO_FILE DESKTOP_FILE EXECUTABLE_NAME VERSION SOUR
 """
 
 import os
+import re
 import subprocess
 import sys
 import xml.etree.ElementTree as ET
 
 SCREENSHOT = "docs/screenshot.png"
+# The one pedantic hint kept on purpose: the ID has upper-case letters, and
+# it was released so in 1.0.0, as the names of the desktop entry and the icon
+# that docks and software centres keep (docs/releasing.md).
+KEPT_HINTS = {"cid-contains-uppercase-letter"}
 
 
 def main(path, desktop, executable, version, source_dir):
     failures = []
-    result = subprocess.run(["appstreamcli", "validate", "--no-net", path],
+    result = subprocess.run(["appstreamcli", "validate", "--pedantic", "--no-net", path],
                             capture_output=True, text=True)
-    print(f"appstreamcli validate --no-net {os.path.basename(path)}: exit {result.returncode}")
-    print((result.stdout + result.stderr).strip())
+    report = (result.stdout + result.stderr).strip()
+    print(f"appstreamcli validate --pedantic --no-net {os.path.basename(path)}:"
+          f" exit {result.returncode}")
+    print(report)
     if result.returncode != 0:
         failures.append("appstreamcli validate failed")
+    # Each issue is a line "X: ID:LINE: TAG HINT".
+    tags = set(re.findall(r"^[EWIP]: \S+ (\S+)", report, re.M))
+    if tags - KEPT_HINTS:
+        failures.append(f"appstreamcli reports {sorted(tags - KEPT_HINTS)}")
 
     root = ET.parse(path).getroot()
     app_id = root.findtext("id")

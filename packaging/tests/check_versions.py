@@ -11,8 +11,11 @@ Each artifact is read as a person or a tool meets it:
   FileVersion and ProductVersion texts), and an installer's file name;
 - the portable .zip: its file name, its folder, the program in it and the
   first line of its README.txt;
-- a source tarball: its file name, its folder, and the version in its
-  CMakeLists.txt and in its newest changelog entry;
+- a source tarball (the release's .tar.gz, or the Debian source package's
+  .tar.xz): its file name, its folder, and the version in its CMakeLists.txt
+  and in the newest entry of its debian/changelog;
+- the Debian source package's .dsc: its file name, its Version field, and
+  the source tarball it names;
 - release notes (release-notes.txt): the first line.
 A folder stands for every artifact in it (it must hold at least one).
 """
@@ -141,15 +144,30 @@ def portable_zip(path, version):
 
 
 def tarball(path, version):
-    found = [file_name(path, r"bpmcounter-(.+)\.tar\.gz")]
+    # git archive's name for the release, dpkg-source's for the Debian source.
+    name = r"bpmcounter-(.+)\.tar\.gz" if path.endswith(".gz") else r"bpmcounter_(.+)\.tar\.xz"
+    found = [file_name(path, name)]
     with tarfile.open(path) as tar:
         folder = top_folder(tar.getnames())
         found.append(("folder", folder.removeprefix("bpmcounter-")))
         cmake = tar.extractfile(folder + "/CMakeLists.txt").read().decode()
         project = re.search(r"^project\(bpmcounter VERSION (\S+)", cmake, re.M)
         found.append(("CMakeLists.txt project VERSION", project.group(1) if project else None))
-        log = tar.extractfile(folder + "/packaging/changelog").read().decode()
+        log = tar.extractfile(folder + "/debian/changelog").read().decode()
         found.append(("changelog, newest entry", changelog_newest(log)[0]))
+    return found, []
+
+
+def dsc(path, version):
+    found = [file_name(path, r"bpmcounter_(.+)\.dsc")]
+    with open(path, encoding="utf-8") as f:
+        text = f.read()
+    field = re.search(r"^Version: (\S+)$", text, re.M)
+    found.append(("Version field", field.group(1) if field else None))
+    named = re.findall(r"^ [0-9a-f]{64} \d+ (\S+)$", text, re.M)
+    found.append(("the source tarball it names",
+                  named[0] if len(named) == 1 else " ".join(named),
+                  f"bpmcounter_{version}.tar.xz"))
     return found, []
 
 
@@ -161,7 +179,8 @@ def notes(path, version):
 
 
 KINDS = [(r".*\.deb", deb), (r".*\.exe", exe), (r".*\.zip", portable_zip),
-         (r".*\.tar\.gz", tarball), (r"release-notes\.txt", notes)]
+         (r".*\.tar\.gz", tarball), (r".*\.tar\.xz", tarball), (r".*\.dsc", dsc),
+         (r"release-notes\.txt", notes)]
 
 
 def kind(path):

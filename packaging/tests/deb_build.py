@@ -1,13 +1,15 @@
-"""Builds the .deb with CPack into a directory of its own and checks it as Debian would.
+"""Builds the Debian packages as script/package does and checks them as Debian would.
 
-Usage: deb_build.py CPACK_CONFIG OUT_DIR VERSION
+Usage: deb_build.py SCRIPT_PACKAGE OUT_DIR VERSION
 
-Checks the control fields (Depends computed from the binary's libraries,
-Recommends, Section, Maintainer, Description), that the binary is stripped
-and owned by root, and that lintian reports no error and no warning.
+Builds the source and binary packages from debian/ (dpkg-buildpackage, through
+script/package) into OUT_DIR, then checks the control fields (Depends computed
+from the binary's libraries, Recommends, Section, Maintainer, Description),
+that the binary is stripped, has no .comment section and carries the hardening
+flags, that every file is root's, and that lintian --pedantic --display-info
+reports no tag of any level on the .deb, the .dsc and the .changes.
 """
 
-import glob
 import os
 import re
 import shutil
@@ -20,20 +22,8 @@ def run(argv, **kwargs):
     return subprocess.run(argv, capture_output=True, text=True, **kwargs)
 
 
-def main(config, out_dir, version):
+def control_fields(deb, version):
     failures = []
-    shutil.rmtree(out_dir, ignore_errors=True)
-    os.makedirs(out_dir)
-    built = run(["cpack", "-G", "DEB", "--config", config, "-B", out_dir])
-    print(built.stdout + built.stderr)
-    debs = glob.glob(os.path.join(out_dir, "*.deb"))
-    if built.returncode != 0 or len(debs) != 1:
-        print(f"FAIL: cpack exit {built.returncode}, packages {debs}")
-        return 1
-    deb = debs[0]
-    if os.path.basename(deb) != f"bpmcounter_{version}_{run(['dpkg', '--print-architecture']).stdout.strip()}.deb":
-        failures.append(f"package file is named {os.path.basename(deb)}")
-
     fields = {}
     for name in ("Package", "Version", "Section", "Priority", "Maintainer", "Depends",
                  "Recommends", "Description"):
@@ -56,27 +46,80 @@ def main(config, out_dir, version):
     synopsis, _, extended = fields["Description"].partition("\n")
     if not synopsis or not extended.strip():
         failures.append("Description lacks a synopsis or the extended text")
+    return failures
 
+
+def binary(deb):
+    """The installed program: stripped, without the compiler's .comment, and
+    built with what hardening=+all adds (PIE, full RELRO, the stack protector,
+    fortified calls)."""
+    failures = []
     with tempfile.TemporaryDirectory() as root:
         subprocess.run(["dpkg-deb", "-x", deb, root], check=True)
-        binary = os.path.join(root, "usr/bin/bpmcounter")
-        kind = run(["file", "-b", binary]).stdout.strip()
+        path = os.path.join(root, "usr/bin/bpmcounter")
+        kind = run(["file", "-b", path]).stdout.strip()
         print(f"usr/bin/bpmcounter: {kind}")
         if ", stripped" not in kind:
             failures.append(f"the binary is not stripped: {kind}")
-    listing = run(["dpkg-deb", "-c", deb]).stdout.splitlines()
-    for line in listing:
+        if "pie executable" not in kind:
+            failures.append(f"the binary is not position-independent: {kind}")
+        sections = run(["readelf", "-W", "-S", path]).stdout
+        if re.search(r"\] \.comment\s", sections):
+            failures.append("the binary keeps a .comment section")
+        if "GNU_RELRO" not in run(["readelf", "-W", "-l", path]).stdout:
+            failures.append("the binary has no RELRO segment")
+        dynamic = run(["readelf", "-W", "-d", path]).stdout
+        if not re.search(r"\(FLAGS\).*BIND_NOW", dynamic):
+            failures.append("the binary is not linked with -z now (BIND_NOW)")
+        symbols = run(["readelf", "-W", "--dyn-syms", path]).stdout
+        if "__stack_chk_fail" not in symbols:
+            failures.append("the binary has no stack protector (__stack_chk_fail)")
+        if not re.search(r"\b__\w+_chk\b", symbols.replace("__stack_chk_fail", "")):
+            failures.append("the binary calls no fortified function (_FORTIFY_SOURCE)")
+    return failures
+
+
+def ownership(deb):
+    failures = []
+    for line in run(["dpkg-deb", "-c", deb]).stdout.splitlines():
         mode, owner = line.split()[:2]
         if owner != "root/root":
             failures.append(f"not owned by root: {line}")
         if mode[0] == "d" and mode != "drwxr-xr-x":
             failures.append(f"directory mode is not 755: {line}")
+    return failures
 
-    lint = run(["lintian", "--fail-on", "error,warning", "--info", "--pedantic", deb])
-    print(f"lintian --fail-on error,warning --info --pedantic: exit {lint.returncode}")
-    print((lint.stdout + lint.stderr).strip())
-    if lint.returncode != 0:
-        failures.append("lintian reports errors or warnings")
+
+def main(script, out_dir, version):
+    shutil.rmtree(out_dir, ignore_errors=True)
+    built = run([script, "--deb-dir", out_dir, "deb"])
+    print(built.stderr[-6000:] + built.stdout)
+    arch = run(["dpkg", "--print-architecture"]).stdout.strip()
+    deb = os.path.join(out_dir, f"bpmcounter_{version}_{arch}.deb")
+    dsc = os.path.join(out_dir, f"bpmcounter_{version}.dsc")
+    source = os.path.join(out_dir, f"bpmcounter_{version}.tar.xz")
+    changes = os.path.join(out_dir, f"bpmcounter_{version}_{arch}.changes")
+    printed = built.stdout.split()
+    if built.returncode != 0 or printed != [deb, dsc, source]:
+        print(f"FAIL: script/package exit {built.returncode}, printed {printed},"
+              f" expected {[deb, dsc, source]}")
+        return 1
+
+    failures = control_fields(deb, version) + binary(deb) + ownership(deb)
+    if not os.path.isfile(changes):
+        failures.append(f"no {os.path.basename(changes)}")
+    else:
+        # The .changes names the .deb, the .dsc and its tarball: lintian
+        # reads all of them.
+        lint = run(["lintian", "--pedantic", "--display-info", "--fail-on",
+                    "error,warning,info,pedantic", changes])
+        report = (lint.stdout + lint.stderr).strip()
+        print(f"lintian --pedantic --display-info {os.path.basename(changes)}:"
+              f" exit {lint.returncode}")
+        print(report)
+        # Each tag is a line "X: PACKAGE[ TYPE]: TAG ...", whatever its level.
+        if lint.returncode != 0 or re.search(r"^[A-Z]: \S+( \S+)?: ", report, re.M):
+            failures.append("lintian reports tags")
 
     for failure in failures:
         print("FAIL:", failure)

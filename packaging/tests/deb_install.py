@@ -1,11 +1,14 @@
-"""Installs the .deb with apt, runs the installed program, removes the package.
+"""Installs the .deb, runs its autopkgtest and the installed program, removes the package.
 
 Usage: deb_install.py DEB_DIR E2E_DIR
 
-Needs root or password-less sudo, and changes the machine's package set for
-the duration: it exits 77 (skipped) without them, and also when bpmcounter is
-already installed, rather than replace the user's own copy. Whatever it
-installed it purges again, also when a check fails.
+autopkgtest's null runner installs the .deb of DEB_DIR with apt, on this
+machine, and runs debian/tests of the .dsc beside it; the package stays
+installed for the checks here (its files, the icon cache, the program's
+window). Needs root or password-less sudo, and changes the machine's package
+set for the duration: it exits 77 (skipped) without them, and also when
+bpmcounter is already installed, rather than replace the user's own copy.
+Whatever it or autopkgtest installed it purges again, also when a check fails.
 """
 
 import configparser
@@ -14,10 +17,10 @@ import os
 import shutil
 import subprocess
 import sys
+import tempfile
 import time
 
 APP_ID = "io.github.bpmcounter.BpmCounter"
-CAPTION = "ZOQ's BPM Counter"
 ICON_SIZES = (16, 22, 24, 32, 48, 64, 128, 256)
 FILES = sorted(
     ["/usr/bin/bpmcounter",
@@ -52,6 +55,37 @@ def installed_status():
     result = subprocess.run(["dpkg-query", "-W", "-f=${db:Status-Status}", "bpmcounter"],
                             capture_output=True, text=True)
     return result.stdout.strip() if result.returncode == 0 else "unknown"
+
+
+def installed_packages():
+    listing = subprocess.run(["dpkg-query", "-W", "-f=${Package}:${Architecture} ${db:Status-Status}\n"],
+                             capture_output=True, text=True, check=True).stdout
+    return {line.split()[0] for line in listing.splitlines() if line.endswith(" installed")}
+
+
+def autopkgtest(sudo, deb, dsc):
+    """Runs the source package's tests with autopkgtest's null runner, which
+    installs the .deb (and what the tests depend on) on this machine."""
+    with tempfile.TemporaryDirectory() as out:
+        # Its apt-get calls wait for another package run's lock, as ours do
+        # (docs/quirks.md: autopkgtest-apt-lock).
+        config = os.path.join(out, "apt.conf")
+        with open(config, "w") as f:
+            f.write('DPkg::Lock::Timeout "300";\n')
+        run = subprocess.run(sudo + ["env", f"APT_CONFIG={config}", "autopkgtest",
+                                     "--output-dir", os.path.join(out, "results"),
+                                     deb, dsc, "--", "null"],
+                             capture_output=True, text=True, timeout=720)
+        print(f"autopkgtest {os.path.basename(deb)} {os.path.basename(dsc)} -- null:"
+              f" exit {run.returncode}")
+        print("\n".join(run.stdout.splitlines()[-60:]))
+        summary = os.path.join(out, "results", "summary")
+        if os.path.exists(summary):
+            with open(summary) as f:
+                print(f.read())
+        print(run.stderr[-4000:])
+        if run.returncode != 0:
+            fail(f"autopkgtest exit {run.returncode} (0: every test passed)")
 
 
 def expected_paths():
@@ -91,6 +125,7 @@ def check_program(e2e_dir):
     """Starts /usr/bin/bpmcounter on a desktop of its own and looks at the strip."""
     sys.path.insert(0, e2e_dir)
     from desktop import Desktop
+    from program_texts import CAPTION
 
     entry = configparser.ConfigParser(interpolation=None)
     entry.optionxform = str
@@ -124,8 +159,9 @@ def check_program(e2e_dir):
 
 def main(deb_dir, e2e_dir):
     debs = glob.glob(os.path.join(deb_dir, "*.deb"))
-    if len(debs) != 1:
-        print(f"FAIL: expected one .deb in {deb_dir}, found {debs}")
+    dscs = glob.glob(os.path.join(deb_dir, "*.dsc"))
+    if len(debs) != 1 or len(dscs) != 1:
+        print(f"FAIL: expected one .deb and one .dsc in {deb_dir}, found {debs + dscs}")
         return 1
     sudo = as_root()
     if sudo is None:
@@ -139,13 +175,12 @@ def main(deb_dir, e2e_dir):
     env = dict(os.environ, DEBIAN_FRONTEND="noninteractive")
     # Another package run on this machine may hold dpkg's lock for a while.
     apt = sudo + ["apt-get", "-o", "DPkg::Lock::Timeout=300"]
+    before = installed_packages()
     listed = set()
     try:
-        install = subprocess.run(apt + ["install", "-y", "./" + os.path.basename(debs[0])],
-                                 cwd=deb_dir, env=env, capture_output=True, text=True)
-        print(install.stdout + install.stderr)
-        if install.returncode != 0 or installed_status() != "installed":
-            fail(f"apt-get install exit {install.returncode}, status {installed_status()}")
+        autopkgtest(sudo, debs[0], dscs[0])
+        if installed_status() != "installed":
+            fail(f"after autopkgtest, bpmcounter is {installed_status()}, not installed")
             return 1
         listed = set(subprocess.run(["dpkg", "-L", "bpmcounter"], capture_output=True, text=True,
                                     check=True).stdout.split()) - {"/."}
@@ -158,12 +193,16 @@ def main(deb_dir, e2e_dir):
         except Exception as error:  # a desktop that would not start, a window that never came
             fail(f"running /usr/bin/bpmcounter: {type(error).__name__}: {error}")
     finally:
-        if installed_status() != "unknown":
-            remove = subprocess.run(apt + ["remove", "--purge", "-y", "bpmcounter"],
+        # bpmcounter, and what autopkgtest installed for the tests.
+        added = sorted(installed_packages() - before)
+        if installed_status() != "unknown" or added:
+            remove = subprocess.run(apt + ["remove", "--purge", "-y", "bpmcounter", *added],
                                     env=env, capture_output=True, text=True)
             print(remove.stdout + remove.stderr)
             if remove.returncode != 0:
                 fail(f"apt-get remove --purge exit {remove.returncode}")
+        if installed_packages() - before:
+            fail(f"still installed: {sorted(installed_packages() - before)}")
 
     if installed_status() != "unknown":
         fail(f"after purging, dpkg still knows bpmcounter as {installed_status()}")
