@@ -28,8 +28,10 @@ TerminationSignals::TerminationSignals(std::function<void()> onSignal) {
   if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, signalPipe) != 0) return;
   notifier_ = std::make_unique<QSocketNotifier>(signalPipe[0], QSocketNotifier::Read);
   QObject::connect(notifier_.get(), &QSocketNotifier::activated, [onSignal = std::move(onSignal)] {
+    // One byte a signal; what it says doesn't matter, only that it came.
     char byte;
-    static_cast<void>(::read(signalPipe[0], &byte, 1));
+    if (::read(signalPipe[0], &byte, 1) < 0) {
+    }
     onSignal();
   });
   struct sigaction action {};
