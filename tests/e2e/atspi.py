@@ -148,7 +148,7 @@ class Accessibility:
         return last[0]
 
     def listen(self, kind="object:property-change:accessible-name"):
-        """Collects (pid, role name, name) of every accessible that raises
+        """Collects (pid, role, name) of every accessible that raises
         the event kind from now on; pump() delivers them. Start the program
         after this: a program already running may never learn of the new
         listener (the toolkit asks the registry once, then follows signals)."""
@@ -157,7 +157,7 @@ class Accessibility:
         def hear(event):
             try:
                 source = event.source
-                heard.append((source.get_process_id(), source.getRoleName(), source.name))
+                heard.append((source.get_process_id(), source.getRole(), source.name))
             except Exception:
                 pass
 

@@ -146,10 +146,13 @@ class DesktopCase(unittest.TestCase):
         and nothing else has a name."""
         d, atspi = self.desktop, self.desktop.atspi
         window = d.main_frame(program)
-        self.assertEqual((window.getRoleName(), window.name), ("frame", CAPTION))
-        named = [(n.getRoleName(), n.name) for n in d.accessibles(window) if n.name]
-        self.assertEqual(sorted(named), sorted([("frame", CAPTION), ("status bar", START_TEXT),
-                                                ("push button", "Reset")]))
+        # Roles by their ids: AT-SPI's names for them change between
+        # versions ("push button" in 2.46, "button" in 2.56).
+        self.assertEqual((window.getRole(), window.name), (atspi.ROLE_FRAME, CAPTION))
+        named = [(n.getRole(), n.name) for n in d.accessibles(window) if n.name]
+        self.assertEqual(sorted(named), sorted([(atspi.ROLE_FRAME, CAPTION),
+                                                (atspi.ROLE_STATUS_BAR, START_TEXT),
+                                                (atspi.ROLE_PUSH_BUTTON, "Reset")]))
         bar, = d.accessibles(window, atspi.ROLE_STATUS_BAR)
         states = bar.getState()
         self.assertTrue(states.contains(atspi.STATE_FOCUSABLE), "the display is not focusable")

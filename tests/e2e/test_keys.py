@@ -40,7 +40,7 @@ class Keys(e2e_case.DesktopCase):
         shown.append(self.wait_display(self.program, lambda t: t != FIRST_TAP_TEXT))
         self.click_reset(self.program)
         shown.append(self.wait_display(self.program, START_TEXT))
-        expected = [("status bar", text) for text in shown]
+        expected = [(self.desktop.atspi.ROLE_STATUS_BAR, text) for text in shown]
 
         def from_program():
             return [(role, name) for pid, role, name in heard if pid == self.program.pid]
