@@ -10,6 +10,18 @@ namespace forms {
 
 namespace {
 
+// orca-48-role-after-name-change (docs/quirks.md): Orca 48 presents a name
+// change of the object with the focus as that object again, role and all
+// ("116.054 bpm status bar"), where Orca 43 spoke the new name alone. Qt 6.8
+// sends announcements, which Orca 48 speaks alone: from Qt 6.8 the display's
+// new captions are announced, and the display is not shown as focused, so
+// that its name changes are not spoken a second time with the role.
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+constexpr bool kAnnounces = true;
+#else
+constexpr bool kAnnounces = false;
+#endif
+
 bool IsForm(const QObject* object) {
   const auto* window = dynamic_cast<const native::Window*>(object);
   return window && dynamic_cast<const TForm*>(&window->Control());
@@ -47,7 +59,7 @@ class PanelAccessible : public QAccessibleWidget {
     QAccessible::State state = QAccessibleWidget::state();
     if (HasReadingFocus(Widget())) {
       state.focusable = true;
-      state.focused = Widget().isActiveWindow();
+      state.focused = !kAnnounces && Widget().isActiveWindow();
     }
     return state;
   }
@@ -77,10 +89,25 @@ class FormAccessible : public QAccessibleWidget {
 
   QAccessibleInterface* focusChild() const override {
     PanelWidget* focus = ReadingFocus(*static_cast<native::Window*>(widget()));
-    if (focus && widget()->isActiveWindow()) return QAccessible::queryAccessibleInterface(focus);
+    if (!kAnnounces && focus && widget()->isActiveWindow())
+      return QAccessible::queryAccessibleInterface(focus);
     return QAccessibleWidget::focusChild();
   }
 };
+
+// Tells the screen reader the panel's caption, to be spoken as it is. The
+// announcement comes from the form's window: Orca 48 drops a second event of
+// one kind from one program within 0.1 s unless it comes from a window (or
+// the focus), and a tap may follow the window's first announcement as closely.
+void Announce(PanelWidget* panel) {
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+  QAccessibleAnnouncementEvent event(panel->window(),
+                                     QString::fromStdString(panel->Panel().Caption()));
+  QAccessible::updateAccessibility(&event);
+#else
+  (void)panel;
+#endif
+}
 
 }  // namespace
 
@@ -94,6 +121,10 @@ void AnnounceReadingFocus(QWidget* formWindow) {
   const auto* form = dynamic_cast<native::Window*>(formWindow);
   if (!QAccessible::isActive() || !form || !IsForm(form)) return;
   if (PanelWidget* focus = ReadingFocus(*form)) {
+    if (kAnnounces) {
+      Announce(focus);
+      return;
+    }
     QAccessibleEvent event(focus, QAccessible::Focus);
     QAccessible::updateAccessibility(&event);
   }
@@ -101,10 +132,22 @@ void AnnounceReadingFocus(QWidget* formWindow) {
 
 void AnnounceNewName(QWidget* panel) {
   if (!QAccessible::isActive()) return;
+  if (kAnnounces) {
+    // Qt 6.8's bridge sends the new name with the event, as screen readers read it.
+    QAccessibleEvent event(panel, QAccessible::NameChanged);
+    QAccessible::updateAccessibility(&event);
+    auto* widget = dynamic_cast<PanelWidget*>(panel);
+    if (widget && HasReadingFocus(*widget) && widget->isActiveWindow()) Announce(widget);
+    return;
+  }
   if (SendNameChange(QAccessible::queryAccessibleInterface(panel))) return;
   // Without the bridge's connection: Qt's own event, for whoever reads it.
   QAccessibleEvent event(panel, QAccessible::NameChanged);
   QAccessible::updateAccessibility(&event);
+}
+
+void DescribeBox(QWidget* box, const QString& text) {
+  if (QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)) box->setAccessibleDescription(text);
 }
 
 }  // namespace forms

@@ -23,4 +23,10 @@ void AnnounceReadingFocus(QWidget* formWindow);
 // For a panel whose caption has just changed.
 void AnnounceNewName(QWidget* panel);
 
+// For a message box about to be shown with that text. From Qt 6.8 the text
+// is its accessible description too: Orca 48 presents the box as it becomes
+// active, before Qt 6.8 shows the box's label, and reads its description
+// where there is no label yet (orca-48-alert-text, docs/quirks.md).
+void DescribeBox(QWidget* box, const QString& text);
+
 }  // namespace forms
