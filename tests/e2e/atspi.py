@@ -85,6 +85,15 @@ class Accessibility:
         except TimeoutError as e:
             raise TimeoutError(f"{e}; pid {program.pid}, the bus listed {seen!r}") from None
 
+    def announces(self, program):
+        """Whether the program announces its display's new texts rather than
+        showing the display as focused: from Qt 6.8, which the bridge gives
+        as the application's toolkit version (orca-48-role-after-name-change,
+        docs/quirks.md)."""
+        app = self.accessible_app(program)
+        version = tuple(int(part) for part in app.get_toolkit_version().split(".")[:2])
+        return app.get_toolkit_name() == "Qt" and version >= (6, 8)
+
     def accessibles(self, root, role=None, name=None):
         """Every accessible below root (depth first) with that role and name."""
         found, stack = [], [root]
