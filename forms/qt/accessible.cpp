@@ -10,18 +10,6 @@ namespace forms {
 
 namespace {
 
-// orca-48-role-after-name-change (docs/quirks.md): Orca 48 presents a name
-// change of the object with the focus as that object again, role and all
-// ("116.054 bpm status bar"), where Orca 43 spoke the new name alone. Qt 6.8
-// sends announcements, which Orca 48 speaks alone: from Qt 6.8 the display's
-// new captions are announced, and the display is not shown as focused, so
-// that its name changes are not spoken a second time with the role.
-#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
-constexpr bool kAnnounces = true;
-#else
-constexpr bool kAnnounces = false;
-#endif
-
 bool IsForm(const QObject* object) {
   const auto* window = dynamic_cast<const native::Window*>(object);
   return window && dynamic_cast<const TForm*>(&window->Control());
@@ -59,7 +47,7 @@ class PanelAccessible : public QAccessibleWidget {
     QAccessible::State state = QAccessibleWidget::state();
     if (HasReadingFocus(Widget())) {
       state.focusable = true;
-      state.focused = !kAnnounces && Widget().isActiveWindow();
+      state.focused = !kAnnouncesNewCaptions && Widget().isActiveWindow();
     }
     return state;
   }
@@ -89,7 +77,7 @@ class FormAccessible : public QAccessibleWidget {
 
   QAccessibleInterface* focusChild() const override {
     PanelWidget* focus = ReadingFocus(*static_cast<native::Window*>(widget()));
-    if (!kAnnounces && focus && widget()->isActiveWindow())
+    if (!kAnnouncesNewCaptions && focus && widget()->isActiveWindow())
       return QAccessible::queryAccessibleInterface(focus);
     return QAccessibleWidget::focusChild();
   }
@@ -119,27 +107,30 @@ QAccessibleInterface* AccessibleFactory(const QString&, QObject* object) {
 
 void AnnounceReadingFocus(QWidget* formWindow) {
   const auto* form = dynamic_cast<native::Window*>(formWindow);
-  if (!QAccessible::isActive() || !form || !IsForm(form)) return;
-  if (PanelWidget* focus = ReadingFocus(*form)) {
-    if (kAnnounces) {
-      Announce(focus);
-      return;
-    }
-    QAccessibleEvent event(focus, QAccessible::Focus);
-    QAccessible::updateAccessibility(&event);
+  if (!form || !IsForm(form)) return;
+  PanelWidget* focus = ReadingFocus(*form);
+  if (!focus) return;
+  // Qt passes an announcement on only while a screen reader listens.
+  if (kAnnouncesNewCaptions) {
+    Announce(focus);
+    return;
   }
+  if (!QAccessible::isActive()) return;
+  QAccessibleEvent event(focus, QAccessible::Focus);
+  QAccessible::updateAccessibility(&event);
 }
 
 void AnnounceNewName(QWidget* panel) {
-  if (!QAccessible::isActive()) return;
-  if (kAnnounces) {
-    // Qt 6.8's bridge sends the new name with the event, as screen readers read it.
+  if (kAnnouncesNewCaptions) {
+    // Qt 6.8's bridge sends the new name with the event, as screen readers
+    // read it; Qt passes both events on only while a screen reader listens.
     QAccessibleEvent event(panel, QAccessible::NameChanged);
     QAccessible::updateAccessibility(&event);
     auto* widget = dynamic_cast<PanelWidget*>(panel);
     if (widget && HasReadingFocus(*widget) && widget->isActiveWindow()) Announce(widget);
     return;
   }
+  if (!QAccessible::isActive()) return;
   if (SendNameChange(QAccessible::queryAccessibleInterface(panel))) return;
   // Without the bridge's connection: Qt's own event, for whoever reads it.
   QAccessibleEvent event(panel, QAccessible::NameChanged);

@@ -17,6 +17,14 @@ namespace forms {
 // its new captions are spoken as they come.
 QAccessibleInterface* AccessibleFactory(const QString& className, QObject* object);
 
+// orca-48-role-after-name-change (docs/quirks.md): Orca 48 presents a name
+// change of the object with the focus as that object again, role and all
+// ("116.054 bpm status bar"), where Orca 43 spoke the new name alone. Qt 6.8
+// sends announcements, which Orca 48 speaks alone: built against Qt 6.8 the
+// display is not shown as focused, and its text is announced as the window
+// becomes active and whenever it changes.
+constexpr bool kAnnouncesNewCaptions = QT_VERSION >= QT_VERSION_CHECK(6, 8, 0);
+
 // For the form's window, just activated: the reading focus is on that panel.
 void AnnounceReadingFocus(QWidget* formWindow);
 

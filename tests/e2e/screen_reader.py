@@ -15,6 +15,7 @@ programs it reads.
 import os
 import re
 import sys
+import time
 
 import processes
 import waiting
@@ -145,6 +146,19 @@ class Orca:
         except TimeoutError as e:
             raise AssertionError(f"{e}; Orca said {last!r}") from None
         return last
+
+    def wait_quiet(self, quiet=0.5, timeout=5):
+        """Waits until Orca has said nothing new for quiet seconds."""
+        last = [self.mark(), time.monotonic()]
+
+        def settled():
+            self._check_running()
+            now = self.mark()
+            if now != last[0]:
+                last[:] = [now, time.monotonic()]
+            return time.monotonic() - last[1] >= quiet
+
+        waiting.wait_for(settled, timeout, "Orca to fall quiet", interval=0.05)
 
     def wait_count(self, mark, count, timeout=5):
         """The first count utterances since mark, once that many have come."""

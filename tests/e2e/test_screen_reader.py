@@ -78,24 +78,31 @@ class ScreenReader(e2e_case.DesktopCase):
         box_said = [screen_reader.presented(e2e_case.title(), "alert"), ZERO_DIVIDE_TEXT,
                     screen_reader.presented("OK", "push button")]
 
-        def this_try(said):
+        if screen_reader.ORCA_MAJOR < 48:
+            said = orca.wait_said(start, lambda s: s[-len(box_said):] == box_said, 5,
+                                  "Orca to read the box")
             # A try that missed the tick ended with a click on Reset.
             resets = [i for i, text in enumerate(said) if text == START_TEXT]
-            return said[resets[-1] + 1 if resets else 0:]
-
-        said = orca.wait_said(start, lambda s: len(this_try(s)) >= len(box_said) + 1
-                              and box_said[-1] in this_try(s), 5, "Orca to read the box")
-        heard = this_try(said)
-        if screen_reader.ORCA_MAJOR >= 48:
-            # orca-48-event-priority (docs/quirks.md): Orca 48 takes a new
-            # window's events before others queued with them, so the first
-            # tap's text, sent in the box's millisecond, comes before or after
-            # the box; the box itself is read in order.
-            self.assertIn(FIRST_TAP_TEXT, heard)
-            heard.remove(FIRST_TAP_TEXT)
-            self.assertEqual(heard, box_said)
+            self.assertEqual(said[resets[-1] + 1 if resets else 0:], [FIRST_TAP_TEXT] + box_said)
         else:
-            self.assertEqual(heard, [FIRST_TAP_TEXT] + box_said)
+            # orca-48-event-priority (docs/quirks.md): Orca 48 takes a new
+            # window's events before others queued with them, and drops an
+            # announcement that a newer one of the window follows at once. So
+            # the first tap's text, sent in the box's millisecond, comes before
+            # or after the box, and the texts of a try that missed the tick
+            # anywhere or not at all; the box itself is read in order, at once.
+            def box_at(said):
+                runs = [i for i in range(len(said)) if said[i:i + len(box_said)] == box_said]
+                return runs[0] if runs else None
+
+            said = orca.wait_said(start, lambda s: box_at(s) is not None and FIRST_TAP_TEXT in s,
+                                  5, "Orca to read the box and the first tap's text")
+            at = box_at(said)
+            others = said[:at] + said[at + len(box_said):]
+            self.assertEqual([text for text in others if text not in (START_TEXT, FIRST_TAP_TEXT)
+                              and not is_tempo(text)], [], said)
+            # What is still queued is said before the window comes back.
+            orca.wait_quiet()
 
         # After OK the window is back, and so is the display with its text.
         mark = orca.mark()
