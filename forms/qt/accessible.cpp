@@ -116,6 +116,7 @@ void AnnounceReadingFocus(QWidget* formWindow) {
     return;
   }
   if (!QAccessible::isActive()) return;
+  WarnOfMissingBridgeInternals();
   QAccessibleEvent event(focus, QAccessible::Focus);
   QAccessible::updateAccessibility(&event);
 }
@@ -131,6 +132,7 @@ void AnnounceNewName(QWidget* panel) {
     return;
   }
   if (!QAccessible::isActive()) return;
+  WarnOfMissingBridgeInternals();
   if (SendNameChange(QAccessible::queryAccessibleInterface(panel))) return;
   // Without the bridge's connection: Qt's own event, for whoever reads it.
   QAccessibleEvent event(panel, QAccessible::NameChanged);
