@@ -12,9 +12,10 @@ namespace forms {
 //
 // They speak what changes where the focus is, and no panel takes the
 // keyboard focus. So, while the form's window is active, its first panel in
-// tab order (the display) is shown to them as focused, as a status bar when
-// it answers no clicks (Orca passes over every label's name changes), and
-// its new captions are spoken as they come.
+// tab order (the display) is shown to them as focused (but see below), as a
+// status bar when it answers no clicks (Orca 43 passes over every label's
+// name changes: orca-43-label-name-changes, docs/quirks.md), and its new
+// captions are spoken as they come.
 QAccessibleInterface* AccessibleFactory(const QString& className, QObject* object);
 
 // orca-48-role-after-name-change (docs/quirks.md): Orca 48 presents a name
