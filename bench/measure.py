@@ -39,9 +39,9 @@ import desktop  # noqa: E402
 import soak  # noqa: E402
 import tap_error  # noqa: E402
 import windows  # noqa: E402
+from program_texts import START_TEXT  # noqa: E402
 
 TAP_RUNS = [(41, 500), (40, 333), (21, 1000)]  # (presses, interval ms)
-START_TEXT = "Push space key to Start!"
 
 
 def parse_pairs(line):

@@ -12,8 +12,8 @@ import time
 
 import expected
 import key_flood
+from program_texts import START_TEXT
 
-START_TEXT = "Push space key to Start!"
 BURST = 3000
 HOLD = 20.0
 

@@ -222,7 +222,8 @@ void Probe::Handle(const XEvent& event) {
 
 // Takes the first mapped window of our program as the one to watch. A
 // window of one pixel or none is a placeholder, not the one to watch
-// (Wine maps a Windows program's zero-size task-bar owner as 1 x 1).
+// (Wine maps a Windows program's zero-size task-bar owner as 1 x 1;
+// docs/quirks.md: wine-maps-zero-size-window).
 void Probe::Adopt(Window window) {
   if (window_ != None) return;
   const std::optional<long> owner = WindowPid(display_, window);

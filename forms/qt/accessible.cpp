@@ -84,10 +84,10 @@ class FormAccessible : public QAccessibleWidget {
 };
 
 // Tells the screen reader the panel's caption, to be spoken as it is. The
-// announcement comes from the form's window (orca-48-announcement-flood,
-// docs/quirks.md): Orca 48 drops a second event of
-// one kind from one program within 0.1 s unless it comes from a window (or
-// the focus), and a tap may follow the window's first announcement as closely.
+// announcement comes from the form's window, since Orca 48 drops a second
+// event of one kind from one program within 0.1 s unless it comes from a
+// window (or the focus), and a tap may follow the window's first
+// announcement as closely (docs/quirks.md: orca-48-announcement-flood).
 void Announce(PanelWidget* panel) {
 #if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
   QAccessibleAnnouncementEvent event(panel->window(),

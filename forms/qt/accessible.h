@@ -14,11 +14,11 @@ namespace forms {
 // keyboard focus. So, while the form's window is active, its first panel in
 // tab order (the display) is shown to them as focused (but see below), as a
 // status bar when it answers no clicks (Orca 43 passes over every label's
-// name changes: orca-43-label-name-changes, docs/quirks.md), and its new
+// name changes; docs/quirks.md: orca-43-label-name-changes), and its new
 // captions are spoken as they come.
 QAccessibleInterface* AccessibleFactory(const QString& className, QObject* object);
 
-// orca-48-role-after-name-change (docs/quirks.md): Orca 48 presents a name
+// docs/quirks.md: orca-48-role-after-name-change. Orca 48 presents a name
 // change of the object with the focus as that object again, role and all
 // ("116.054 bpm status bar"), where Orca 43 spoke the new name alone. Qt 6.8
 // sends announcements, which Orca 48 speaks alone: built against Qt 6.8 the
@@ -35,7 +35,7 @@ void AnnounceNewName(QWidget* panel);
 // For a message box about to be shown with that text. From Qt 6.8 the text
 // is its accessible description too: Orca 48 presents the box as it becomes
 // active, before Qt 6.8 shows the box's label, and reads its description
-// where there is no label yet (orca-48-alert-text, docs/quirks.md).
+// where there is no label yet (docs/quirks.md: orca-48-alert-text).
 void DescribeBox(QWidget* box, const QString& text);
 
 }  // namespace forms

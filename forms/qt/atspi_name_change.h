@@ -10,7 +10,7 @@ namespace forms {
 // Sends "object:property-change:accessible-name" for the accessible with its
 // new name as the event's data, as GTK sends it and as Orca reads it: Qt 6.4's
 // own bridge sends the object there instead of the name, and Orca 43 then
-// speaks nothing (qt-6.4-bridge-name-change, docs/quirks.md; from Qt 6.8 the
+// speaks nothing (docs/quirks.md: qt-6.4-bridge-name-change; from Qt 6.8 the
 // bridge sends the name and the program uses its own event). The event goes
 // on the bridge's own connection to the accessibility bus, so that it names
 // the object the bridge exposes. False when the bridge has no such

@@ -12,7 +12,8 @@ namespace forms {
 // frame callback, and the compositor waits for a frame before it shows the
 // window at all, until its own timeout (about 200 ms for sway). Drawing a
 // child of the window at once, outside that wait, sends the acknowledgement
-// with a frame and the window appears with its first configure.
+// with a frame and the window appears with its first configure
+// (docs/quirks.md: sway-configure-needs-a-frame).
 void AnswerConfiguresWithAFrame(QWidget& window);
 
 }  // namespace forms

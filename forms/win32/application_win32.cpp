@@ -14,6 +14,7 @@
 #include "forms/win32/native_window.h"
 #include "forms/win32/wide.h"
 #include "forms/win32/window_failure.h"
+#include "forms/win32/wine_task_bar_restore.h"
 #include "forms/win32/x87.h"
 #include <windows.h>
 
@@ -26,9 +27,6 @@ namespace {
 constexpr wchar_t kClassName[] = L"TApplication";
 // Posted to itself: hand the activation on to the main window.
 constexpr UINT kActivateMainForm = WM_APP + 1;
-// Once, after a minimise that the window manager began under Wine.
-constexpr UINT_PTR kHideMainFormTimer = 1;
-constexpr UINT kHideMainFormDelay = 300;  // ms
 
 HWND applicationWindow = nullptr;
 const MSG* dispatched = nullptr;  // by Run's loop
@@ -65,45 +63,19 @@ bool IsMinimizedState(int show) {
          show == SW_FORCEMINIMIZE;
 }
 
-// Wine on an X desktop, where the window manager, not the program, moves
-// the keyboard between windows.
-bool UnderWine() {
-  const HMODULE ntdll = GetModuleHandleW(L"ntdll.dll");
-  return ntdll && GetProcAddress(ntdll, "wine_get_version");
-}
-
 void RestoreApplication() {
-  KillTimer(applicationWindow, kHideMainFormTimer);
+  win32::CancelDeferredMinimize(applicationWindow);
   HWND main = MainFormWindow();
-  if (main && IsIconic(main)) ShowWindow(main, SW_RESTORE);  // see SC_MINIMIZE
+  if (main && IsIconic(main)) ShowWindow(main, SW_RESTORE);  // see DeferMinimize
   if (Application && Application->MainForm()) Application->MainForm()->Show();
   if (main) SetForegroundWindow(main);
-  if (UnderWine()) {
-    // The window manager offered the keyboard to this window as it restored
-    // it, before it had mapped the main window again, so the main window
-    // could not take it, and nothing asks again. Withdrawn and mapped again
-    // after the main window, this window is offered it once more, as at the
-    // start, and passes it on.
-    constexpr UINT flags = SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE;
-    SetWindowPos(applicationWindow, nullptr, 0, 0, 0, 0, flags | SWP_HIDEWINDOW);
-    SetWindowPos(applicationWindow, nullptr, 0, 0, 0, 0, flags | SWP_SHOWWINDOW);
-  }
+  win32::OfferKeyboardAgain(applicationWindow);
 }
 
 LRESULT OnSysCommand(HWND window, WPARAM command, LPARAM position) {
   switch (command & 0xFFF0) {
     case SC_MINIMIZE:
-      if (HWND main = MainFormWindow(); UnderWine() && main && IsWindowVisible(main)) {
-        // The window manager minimised this window (its task-bar button)
-        // and left the main window with the keyboard. Withdrawn at once, the
-        // main window would leave the manager naming it the active window,
-        // and the next click on the button would not restore.
-        // Minimised first, it gives the keyboard back; hidden a moment later.
-        ShowWindow(main, SW_SHOWMINNOACTIVE);
-        SetTimer(window, kHideMainFormTimer, kHideMainFormDelay, nullptr);
-        return 0;
-      }
-      win32::MinimizeApplication();
+      if (!win32::DeferMinimize(window, MainFormWindow())) win32::MinimizeApplication();
       return 0;
     case SC_RESTORE: {
       const LRESULT result = DefWindowProcW(window, WM_SYSCOMMAND, command, position);
@@ -134,11 +106,7 @@ LRESULT CALLBACK ApplicationProc(HWND window, UINT message, WPARAM wParam, LPARA
         SetForegroundWindow(main);
       return 0;
     case WM_TIMER:
-      if (wParam == kHideMainFormTimer) {
-        KillTimer(window, kHideMainFormTimer);
-        win32::MinimizeApplication();
-        return 0;
-      }
+      if (win32::FinishDeferredMinimize(window, wParam)) return 0;
       break;
     case WM_SETTINGCHANGE:  // the same message as WM_WININICHANGE
       win32::RereadDecimalSeparator();

@@ -9,7 +9,10 @@ namespace forms::win32 {
 
 namespace {
 
-// Not in mingw-w64's headers; the values are Windows' documented ones.
+// Windows' documented values. mingw-w64's winuser.h defines
+// EVENT_OBJECT_LIVEREGIONCHANGED only for _WIN32_WINNT >= 0x0602 (Windows 8),
+// above the Windows 7 that this build targets; LiveSetting_Property_GUID is
+// in none of its headers (docs/quirks.md: mingw-w64-live-region-names).
 constexpr DWORD kEventObjectLiveRegionChanged = 0x8019;  // EVENT_OBJECT_LIVEREGIONCHANGED
 constexpr GUID kLiveSettingProperty = {  // LiveSetting_Property_GUID
     0xc12bcd8e, 0x2a8e, 0x4950, {0x8a, 0xe7, 0x36, 0x25, 0x11, 0x1d, 0x58, 0xeb}};

@@ -3,7 +3,6 @@
 // when told that it changed, which they don't for a plain name change.
 #pragma once
 
-// After the forms headers: wingdi.h defines the charset names as macros.
 #include <windows.h>
 
 namespace forms::win32 {

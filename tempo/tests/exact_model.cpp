@@ -37,13 +37,17 @@ mpq_class ExactValue(long double value) {
   unsigned char bytes[sizeof(long double)];
   std::memcpy(bytes, &value, sizeof bytes);
   std::uint64_t significand = 0;
-  for (int i = 7; i >= 0; --i) significand = (significand << 8) | bytes[i];
-  const unsigned sign_and_exponent = bytes[8] | (unsigned{bytes[9]} << 8);
-  const int biased = static_cast<int>(sign_and_exponent & 0x7FFF);
-  if (biased == 0x7FFF) throw std::invalid_argument("ExactValue: not finite");
-  // Denormals have the exponent of the smallest normal number.
-  const int exponent = (biased == 0 ? 1 : biased) - 16383 - 63;
-  return BinaryValue((sign_and_exponent & 0x8000) != 0, significand, exponent);
+  for (std::size_t i = sizeof significand; i-- > 0;)
+    significand = (significand << 8) | bytes[x87::kSignificandOffset + i];
+  const unsigned sign_and_exponent = bytes[x87::kSignAndExponentOffset] |
+                                     (unsigned{bytes[x87::kSignAndExponentOffset + 1]} << 8);
+  const int biased = static_cast<int>(sign_and_exponent & x87::kExponentMask);
+  if (biased == x87::kExponentMask) throw std::invalid_argument("ExactValue: not finite");
+  // Denormals have the exponent of the smallest normal number; the
+  // significand's lowest bit is worth 2^-63 of its integer bit.
+  const int exponent =
+      (biased == 0 ? 1 : biased) - x87::kExponentBias - (tempo::kSignificandBits - 1);
+  return BinaryValue((sign_and_exponent & x87::kSignBit) != 0, significand, exponent);
 }
 
 mpq_class ExactValue(const tempo::Extended& value) {

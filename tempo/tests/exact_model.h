@@ -7,12 +7,30 @@
 
 #include <gmpxx.h>
 
+#include <bit>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
 #include "tempo/extended.h"
 
 namespace model {
+
+// long double's x87 80-bit layout, as the model and the fuzzer read it: the
+// significand, with its explicit integer bit, in the first 8 bytes (little
+// endian), then 2 bytes of sign and biased exponent; the rest is padding.
+namespace x87 {
+inline constexpr std::size_t kSignificandOffset = 0;
+inline constexpr std::size_t kSignAndExponentOffset = 8;
+inline constexpr std::size_t kLayoutBytes = 10;
+inline constexpr std::uint16_t kExponentMask = 0x7FFF;  // all ones: infinity or NaN
+inline constexpr std::uint16_t kSignBit = 0x8000;
+inline constexpr int kExponentBias = 16383;
+inline constexpr std::uint64_t kIntegerBit = std::uint64_t{1} << 63;
+}  // namespace x87
+static_assert(tempo::kLongDoubleIsX87 && sizeof(long double) >= x87::kLayoutBytes &&
+                  std::endian::native == std::endian::little,
+              "the exact model reads long double as the little-endian x87 80-bit layout");
 
 // The exact value of a finite long double, decoded from its x87 80-bit layout.
 mpq_class ExactValue(long double value);

@@ -82,6 +82,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<SequenceRow>& row) { return std::string(row.param.name); });
 
 TEST(TapCounter, ZeroDivisionLeavesTheTextAndAdvancesTheCount) {
+  SetDecimalSeparator(".");
   TapCounter counter;
   counter.Reset();
   counter.Tap(7);

@@ -3,7 +3,7 @@ switched on the way a screen reader switches it on, and the program's
 windows, labels, buttons and events read through AT-SPI (pyatspi).
 
 Accessibility is the part of Desktop that speaks AT-SPI; it relies on the
-desktop's _spawn() for the buses it starts.
+desktop's spawn() for the buses it starts.
 """
 
 import os
@@ -17,7 +17,7 @@ class Accessibility:
 
     def _start_dbus(self):
         read_end, write_end = os.pipe()
-        self._spawn(["dbus-daemon", "--session", "--nofork", "--nosyslog",
+        self.spawn(["dbus-daemon", "--session", "--nofork", "--nosyslog",
                      f"--print-address={write_end}"], pass_fds=(write_end,))
         os.close(write_end)
         try:
@@ -27,7 +27,7 @@ class Accessibility:
         os.environ["DBUS_SESSION_BUS_ADDRESS"] = self.bus_address
         if self.x is not None:
             os.environ["DISPLAY"] = self.display_name
-        self._spawn(["/usr/libexec/at-spi-bus-launcher", "--launch-immediately"])
+        self.spawn(["/usr/libexec/at-spi-bus-launcher", "--launch-immediately"])
         from gi.repository import Gio, GLib
         bus = Gio.bus_get_sync(Gio.BusType.SESSION, None)
 
@@ -88,8 +88,8 @@ class Accessibility:
     def announces(self, program):
         """Whether the program announces its display's new texts rather than
         showing the display as focused: from Qt 6.8, which the bridge gives
-        as the application's toolkit version (orca-48-role-after-name-change,
-        docs/quirks.md)."""
+        as the application's toolkit version
+        (docs/quirks.md: orca-48-role-after-name-change)."""
         app = self.accessible_app(program)
         version = tuple(int(part) for part in app.get_toolkit_version().split(".")[:2])
         return app.get_toolkit_name() == "Qt" and version >= (6, 8)

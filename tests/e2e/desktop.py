@@ -47,7 +47,10 @@ class Desktop(XDesktop, Accessibility):
             self.close()
             raise
 
-    def _spawn(self, argv, env=None, name=None, **kwargs):
+    def spawn(self, argv, env=None, name=None, **kwargs):
+        """Starts argv in the desktop's environment (or env), its output in
+        NAME.log in the desktop's folder; it is stopped, by its pid, when
+        the desktop closes. Returns its Popen."""
         log = open(os.path.join(self.tmp, (name or os.path.basename(argv[0])) + ".log"), "wb")
         kwargs.setdefault("stdout", log)
         kwargs.setdefault("stdin", subprocess.DEVNULL)
@@ -97,7 +100,7 @@ class Desktop(XDesktop, Accessibility):
 
     def start(self, binary, wait=True, env=None, name="program"):
         """Starts the program; with wait, returns once its window is shown."""
-        proc = self._spawn([binary], env=self.env(**(env or {})), name=name)
+        proc = self.spawn([binary], env=self.env(**(env or {})), name=name)
         program = Program(self, proc)
         if wait:
             program.window = self.wait_window(program)

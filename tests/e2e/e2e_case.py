@@ -5,7 +5,6 @@ A test file runs as: /usr/bin/python3 test_x.py PATH/TO/bpmcounter [unittest arg
 """
 
 import os
-import re
 import sys
 import tempfile
 import time
@@ -14,12 +13,9 @@ import unittest
 import desktop
 import expected
 import waiting
-
-CAPTION = "ZOQ's BPM Counter"
-START_TEXT = "Push space key to Start!"
-FIRST_TAP_TEXT = "Count Start!"
-ZERO_DIVIDE_TEXT = "0 による浮動小数点数除算."
-TEMPO_TEXT = re.compile(r"^-?\d+\.\d{3} bpm$")
+# The program's texts, for the test files to take from here too.
+from program_texts import (CAPTION, FIRST_TAP_TEXT, START_TEXT, ZERO_DIVIDE_TEXT,  # noqa: F401
+                           is_tempo, tempo_of)
 
 # How far the program's reading of the tick may lie from the moment the test
 # sent the key: delivery through the X server and the program's event loop.
@@ -44,19 +40,15 @@ def title():
     return title_for(_binary)
 
 
+def asked_dpi():
+    """The Xft.dpi this run asks for (None: not set)."""
+    return _dpi
+
+
 def out_dir():
     path = os.environ.get("BPM_E2E_OUT") or os.path.join(tempfile.gettempdir(), "bpm-e2e-out")
     os.makedirs(path, exist_ok=True)
     return path
-
-
-def tempo_of(text):
-    """The tempo a display text shows, or None when it shows none."""
-    return float(text[:-len(" bpm")]) if TEMPO_TEXT.match(text) else None
-
-
-def is_tempo(text):
-    return tempo_of(text) is not None
 
 
 _desktop = None

@@ -16,7 +16,7 @@ from orca import debug, orca
 
 def settings_manager():
     """Orca's settings manager, and the name of its preferences folder's
-    getter: orca-48-settings-manager (docs/quirks.md)."""
+    getter (docs/quirks.md: orca-48-settings-manager)."""
     if hasattr(orca, "getSettingsManager"):   # Orca 43
         return orca.getSettingsManager(), "getPrefsDir"
     from orca import settings_manager as module   # Orca 48

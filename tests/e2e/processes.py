@@ -46,15 +46,17 @@ def descendants(pid):
     return list(reversed(found))
 
 
-def _signal_pid(pid, sig):
+def signal_pid(pid, sig):
+    """Sends sig to pid, if it is still there."""
     try:
         os.kill(pid, sig)
     except ProcessLookupError:
         pass
 
 
-def _reap_pid(pid, timeout):
-    """Waits for our own child pid to end; True when it is gone."""
+def reap_pid(pid, timeout):
+    """Waits for our own child pid to end; True when it is gone. Of a pid
+    that is not our child, says at once whether it is gone."""
     deadline = time.monotonic() + timeout
     while time.monotonic() < deadline:
         try:
@@ -71,9 +73,9 @@ def stop_process(proc, timeout=5.0):
     """Stops a Popen and everything it started, by pid: TERM, then KILL."""
     for sig in (signal.SIGTERM, signal.SIGKILL):
         for pid in descendants(proc.pid):
-            _signal_pid(pid, sig)
+            signal_pid(pid, sig)
         if proc.poll() is None:
-            _signal_pid(proc.pid, sig)
+            signal_pid(proc.pid, sig)
         try:
             proc.wait(timeout=timeout)
         except subprocess.TimeoutExpired:
@@ -89,9 +91,9 @@ def reap_orphans():
         if not pids:
             return
         for pid in pids:
-            _signal_pid(pid, sig)
+            signal_pid(pid, sig)
         for pid in pids:
-            _reap_pid(pid, 2.0)
+            reap_pid(pid, 2.0)
 
 
 def become_subreaper():

@@ -32,8 +32,8 @@ def _orca_major():
 
 
 ORCA_MAJOR = _orca_major()
-# How Orca presents an object of each AT-SPI role, by its name: orca-48-speech
-# (docs/quirks.md). Orca 48 says "status bar" and "button" where 43 said
+# How Orca presents an object of each AT-SPI role, by its name
+# (docs/quirks.md: orca-48-speech). Orca 48 says "status bar" and "button" where 43 said
 # "statusbar" and "push button", and ends a frame's and a status bar's
 # presentation without the full stop that 43 put after each.
 _PRESENTATIONS = {
@@ -85,7 +85,7 @@ class Orca:
                               XDG_CACHE_HOME=os.path.join(self.dir, "cache"))
             prefs = os.path.join(self.dir, "prefs")
             os.makedirs(prefs)
-            self.procs.append(desktop._spawn(
+            self.procs.append(desktop.spawn(
                 [sys.executable, os.path.join(HERE, "orca_entry.py"), self.log, prefs],
                 env=env, name="orca"))
             self.wait_said(0, lambda said: STARTED in said, timeout, "Orca to start")
@@ -99,7 +99,7 @@ class Orca:
         with open(os.path.join(conf, "speechd.conf"), "w") as f:
             f.write(SPEECHD_CONF.format(logs=conf))
         socket = os.path.join(conf, "speechd.sock")
-        proc = self.desktop._spawn(["speech-dispatcher", "--run-single", "--timeout", "0",
+        proc = self.desktop.spawn(["speech-dispatcher", "--run-single", "--timeout", "0",
                                     "--config-dir", conf, "--communication-method", "unix_socket",
                                     "--socket-path", socket], name="speech-dispatcher")
         self.procs.append(proc)

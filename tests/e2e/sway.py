@@ -2,9 +2,9 @@
 the pixman renderer, and its IPC, spoken directly.
 
 sway refuses to run as root; as root it is started as the unprivileged user
-nobody, in a 0700 runtime directory of that user's. Clients reach it by the
-socket's full path in WAYLAND_DISPLAY, so they keep a runtime directory of
-their own.
+nobody, in a 0700 runtime directory of that user's
+(docs/quirks.md: sway-refuses-root). Clients reach it by the socket's full
+path in WAYLAND_DISPLAY, so they keep a runtime directory of their own.
 """
 
 import json
@@ -40,7 +40,7 @@ class Sway:
             f.write(f"output HEADLESS-1 resolution {width}x{height} position 0 0\n"
                     "xwayland disable\n"
                     "focus_on_window_activation focus\n"
-                    # sway-floating-minimum-size (docs/quirks.md): sway 1.10
+                    # docs/quirks.md: sway-floating-minimum-size. sway 1.10
                     # makes a floating window at least 75 x 50, whatever
                     # size the window asks for; -1 lifts that floor.
                     "floating_minimum_size -1 x -1\n")

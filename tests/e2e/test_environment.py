@@ -31,7 +31,7 @@ class Environment(e2e_case.DesktopCase):
                 merged[key] = value
         folder = tempfile.mkdtemp(prefix="bpm-env-")
         self.addCleanup(shutil.rmtree, folder, True)
-        proc = self.desktop._spawn([path or e2e_case.binary()], env=merged,
+        proc = self.desktop.spawn([path or e2e_case.binary()], env=merged,
                                    cwd=None if popen else folder, name="program", **popen)
         program = processes.Program(self.desktop, proc)
         self.addCleanup(self.desktop.stop, program)
@@ -176,7 +176,7 @@ class Environment(e2e_case.DesktopCase):
 class ServerGoesAway(e2e_case.DesktopCase):
     def test_x_server_ends_while_it_runs(self):
         # A server of its own, so that the shared desktop stays up.
-        spawn = self.desktop._spawn
+        spawn = self.desktop.spawn
         xvfb, number, connection = x_desktop.start_xvfb(spawn, 640, 480, "-noreset")
         connection.close()
         env = self.desktop.env(DISPLAY=f":{number}")

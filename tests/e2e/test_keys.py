@@ -48,7 +48,8 @@ class Keys(e2e_case.DesktopCase):
         self.desktop.pump(lambda: len(from_program()) >= len(expected), 5,
                           f"announcements of {shown}")
         self.assertEqual(from_program(), expected)
-        # The bridge's internals it relies on were found (qt-6.4-bridge-name-change).
+        # The bridge's internals it relies on were found
+        # (docs/quirks.md: qt-6.4-bridge-name-change).
         self.assertNotIn("screen readers will not hear", self.program.stderr_text())
 
     def test_space_with_any_modifier_counts(self):

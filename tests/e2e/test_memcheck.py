@@ -25,7 +25,7 @@ class Memcheck(e2e_case.DesktopCase):
     def test_a_session_is_clean(self):
         logs = tempfile.mkdtemp(prefix="bpm-memcheck-")
         log = os.path.join(logs, "memcheck.%p.log")
-        proc = self.desktop._spawn(
+        proc = self.desktop.spawn(
             ["valgrind", "--tool=memcheck", f"--error-exitcode={ERRORS}", "--leak-check=full",
              "--show-leak-kinds=definite", "--errors-for-leak-kinds=definite",
              "--track-origins=yes", "--num-callers=30", f"--suppressions={SUPPRESSIONS}",

@@ -85,7 +85,7 @@ class ScreenReader(e2e_case.DesktopCase):
             resets = [i for i, text in enumerate(said) if text == START_TEXT]
             self.assertEqual(said[resets[-1] + 1 if resets else 0:], [FIRST_TAP_TEXT] + box_said)
         else:
-            # orca-48-event-priority (docs/quirks.md): Orca 48 takes a new
+            # docs/quirks.md: orca-48-event-priority. Orca 48 takes a new
             # window's events before others queued with them, and drops an
             # announcement that a newer one of the window follows at once. So
             # the first tap's text, sent in the box's millisecond, comes before
@@ -108,7 +108,7 @@ class ScreenReader(e2e_case.DesktopCase):
         mark = orca.mark()
         ok, = self.desktop.accessibles(self.desktop.dialogs(program)[0],
                                        self.desktop.atspi.ROLE_PUSH_BUTTON)
-        zero_divide._close_box(self, boxes[0], ok)
+        zero_divide.close_box(self, boxes[0], ok)
         expected = [WINDOW, self.display_presented(program, FIRST_TAP_TEXT)]
         self.assertEqual(orca.wait_count(mark, len(expected)), expected)
 

@@ -29,7 +29,7 @@ class WaylandCase(e2e_case.DesktopCase):
         global _desktop
         if _desktop is None:
             # One per process, as on X: AT-SPI stays bound to its first bus.
-            font_dpi = e2e_case._dpi if e2e_case._dpi not in (None, 96) else None
+            font_dpi = e2e_case.asked_dpi() if e2e_case.asked_dpi() not in (None, 96) else None
             _desktop = wayland_desktop.WaylandDesktop(font_dpi=font_dpi)
         cls.desktop = _desktop
         cls.screen = (_desktop.width, _desktop.height)

@@ -50,18 +50,19 @@ class WaylandDesktop(desktop.Desktop):
         return env
 
     def _start_x(self):
-        self.sway = sway.Sway(self._spawn, self.width, self.height)
+        self.sway = sway.Sway(self.spawn, self.width, self.height)
 
     def _start_wm(self):
         # A virtual keyboard that is destroyed takes the seat's keyboard with
         # it, and the key a one-shot wtype sent is lost: one holds the seat
-        # for the whole run, and each key is its own short wtype after it.
-        self._spawn(["wtype", "-s", "3600000"], name="keyboard")
+        # for the whole run, and each key is its own short wtype after it
+        # (docs/quirks.md: sway-seat-keyboard-goes-with-wtype).
+        self.spawn(["wtype", "-s", "3600000"], name="keyboard")
         waiting.wait_for(lambda: any(i.get("type") == "keyboard" for i in self.sway.inputs()),
                          5, "the virtual keyboard on the seat")
         if not POINTER:
             raise RuntimeError("BPM_E2E_POINTER does not name the pointer tool")
-        self._pointer = self._spawn([POINTER, str(self.width), str(self.height)], name="pointer",
+        self._pointer = self.spawn([POINTER, str(self.width), str(self.height)], name="pointer",
                                     stdin=subprocess.PIPE, stdout=subprocess.PIPE)
         self._pointer_answer("the pointer tool to start")
 
@@ -86,7 +87,7 @@ class WaylandDesktop(desktop.Desktop):
         self._pointer_answer(f"the pointer to {command}")
 
     def start(self, binary, wait=True, env=None, name="program"):
-        proc = self._spawn([binary], env=self.env(**(env or {})), name=name)
+        proc = self.spawn([binary], env=self.env(**(env or {})), name=name)
         program = processes.Program(self, proc)
         if wait:
             program.window = self.wait_view(program)
@@ -152,7 +153,7 @@ class WaylandDesktop(desktop.Desktop):
         if self._keyboard is None:
             if not KEYBOARD:
                 raise RuntimeError("BPM_E2E_KEYBOARD does not name the keyboard tool")
-            self._keyboard = self._spawn([KEYBOARD], name="stamping-keyboard",
+            self._keyboard = self.spawn([KEYBOARD], name="stamping-keyboard",
                                          stdin=subprocess.PIPE, stdout=subprocess.PIPE)
             self._keyboard_answer("the stamping keyboard to start", "ready")
         for stamp in stamps:

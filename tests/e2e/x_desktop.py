@@ -3,7 +3,7 @@ our configuration, window properties and pixels through Xlib, keys and
 clicks through XTest.
 
 XDesktop is the part of Desktop that speaks X; it relies on the desktop's
-_spawn() and env() for the processes it starts.
+spawn() and env() for the processes it starts.
 """
 
 import os
@@ -36,7 +36,8 @@ def start_xvfb(spawn, width, height, *options):
 
     Each display is named explicitly: Xvfb then takes the display's lock
     before it makes its sockets. With -displayfd it makes the sockets first,
-    and servers starting together can take over each other's socket file."""
+    and servers starting together can take over each other's socket file
+    (docs/quirks.md: xvfb-displayfd-race)."""
     for number in range(100, 400):
         if _lock_owner(number) is not None or os.path.exists(f"/tmp/.X11-unix/X{number}"):
             continue
@@ -61,7 +62,7 @@ class XDesktop:
     """Xvfb + openbox, and what a user does there."""
 
     def _start_x(self):
-        _, number, self.x = start_xvfb(self._spawn, self.width, self.height, "-noreset")
+        _, number, self.x = start_xvfb(self.spawn, self.width, self.height, "-noreset")
         self.display_name = f":{number}"
         self.root = self.x.screen().root
         if self.dpi is not None:
@@ -72,7 +73,7 @@ class XDesktop:
                        timeout=10 * SLOW)
 
     def _start_wm(self):
-        self._spawn(["openbox", "--config-file", os.path.join(HERE, "openbox-rc.xml")])
+        self.spawn(["openbox", "--config-file", os.path.join(HERE, "openbox-rc.xml")])
         wait_for(lambda: self.prop(self.root, "_NET_SUPPORTING_WM_CHECK"), 10,
                  "openbox to manage the screen")
 

@@ -4,48 +4,24 @@ icon; the strip is blocked while it is open and works on after OK."""
 
 import time
 
+import one_tick
 import waiting
-from e2e_case import FIRST_TAP_TEXT, START_TEXT, ZERO_DIVIDE_TEXT, is_tempo
-
-TRIES = 30
+from program_texts import FIRST_TAP_TEXT, START_TEXT, ZERO_DIVIDE_TEXT
 
 
 def double_tap_in_one_tick(case, program, holding_reset=False):
-    """Sends two Space presses in one flush until both land in one
-    millisecond; returns the time they were sent and the box. Holding
-    Reset, the left button is down on it while the keys go, and released
-    on it when no box came (a click, which resets for the next try)."""
+    """Two presses in one millisecond (one_tick.double_tap); returns the
+    time they were sent and the box's X windows."""
     d = case.desktop
-    outcomes = []
-    for _ in range(TRIES):
-        if holding_reset:
-            d.move_to(program.window, *case.layout.reset.centre())
-            d.button(1, True)
-        else:
-            case.reset_and_wait(program)
-        d.key("space", flush=False)
-        d.key("space", flush=False)
-        d.x.sync()
-        sent = time.monotonic()
-
-        def outcome():
-            boxes = [w for w in d.windows_of(program) if w.id != program.window.id]
-            if boxes:
-                return ("box", boxes)
-            text = d.display_text(program)
-            return ("tempo", text) if is_tempo(text) else None
-
-        kind, value = waiting.wait_for(outcome, 5, "a box or a tempo after two taps")
-        if kind == "box":
-            return sent, value
-        outcomes.append(value)
-        if holding_reset:
-            d.button(1, False)
-            case.wait_display(program, START_TEXT)
-    case.fail(f"in {TRIES} tries no two taps landed in one millisecond: {outcomes}")
+    return one_tick.double_tap(
+        case, program, case.layout.reset.centre(),
+        boxes=lambda: [w for w in d.windows_of(program) if w.id != program.window.id],
+        display=lambda: d.display_text(program), holding_reset=holding_reset)
 
 
-def _close_box(case, box, ok):
+def close_box(case, box, ok):
+    """Clicks the box's OK button (ok, its accessible) once it lies inside
+    the box (an X window), and waits for the box to close."""
     d = case.desktop
 
     def ok_on_the_box():
@@ -66,7 +42,7 @@ def check_press_is_cancelled(case, program):
     first, boxes = double_tap_in_one_tick(case, program, holding_reset=True)
     d.button(1, False)
     ok, = d.accessibles(d.dialogs(program)[0], d.atspi.ROLE_PUSH_BUTTON)
-    _close_box(case, boxes[0], ok)
+    close_box(case, boxes[0], ok)
     d.wait_active(program.window)
     time.sleep(0.1)
     case.tap_for_tempo(program, 2, first)
@@ -108,7 +84,7 @@ def check_same_tick_box(case, program, title):
     case.assertEqual(d.display_text(program), FIRST_TAP_TEXT, "Reset worked behind the box")
     case.assertTrue(d.viewable(box), "a click on the strip closed the box")
 
-    _close_box(case, box, buttons[0])
+    close_box(case, box, buttons[0])
     d.wait_active(program.window)
     case.assertEqual(d.display_text(program), FIRST_TAP_TEXT)
     # Both taps counted: the next one shows two intervals since the first.

@@ -361,9 +361,12 @@ int ReadFpu(const std::wstring& name) {
   return 0;
 }
 
-// Not in mingw-w64's headers; Windows' documented values.
-constexpr DWORD kEventObjectLiveRegionChanged = 0x8019;
-constexpr LONG kLiveSettingPropertyId = 30135;  // UIA_LiveSettingPropertyId
+// The event's number from winuser.h (the reader is built for the headers'
+// default Windows, 10), not the program's own copy, so the two are checked
+// against each other. The property's, UIA_LiveSettingPropertyId, is Windows'
+// documented value: its header declares the whole UI Automation client.
+constexpr DWORD kEventObjectLiveRegionChanged = EVENT_OBJECT_LIVEREGIONCHANGED;
+constexpr LONG kLiveSettingPropertyId = 30135;
 
 std::wstring TakeString(BSTR text) {
   std::wstring out = text ? std::wstring(text, SysStringLen(text)) : std::wstring();

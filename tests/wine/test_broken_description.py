@@ -6,8 +6,9 @@ BPM_WINE_EXPECTED is that line."""
 
 import os
 
+import e2e_path  # noqa: F401  (puts tests/e2e on the module path)
+import waiting
 import wine_case
-import waiting  # noqa: E402  (found through wine_case)
 from wine_case import CAPTION, title_for
 
 

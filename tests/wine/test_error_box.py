@@ -7,47 +7,24 @@ presses go to Wine in one X flush, and again until they land in one tick."""
 
 import os
 
+import e2e_path  # noqa: F401  (puts tests/e2e on the module path)
+import one_tick
+import waiting
 import wine_case
-import waiting  # noqa: E402  (found through wine_case)
-from wine_case import FIRST_TAP_TEXT, START_TEXT, ZERO_DIVIDE_TEXT, is_tempo, title_for
-
-TRIES = 30
+from program_texts import FIRST_TAP_TEXT, ZERO_DIVIDE_TEXT, is_tempo
+from wine_case import title_for
 
 
 class ErrorBox(wine_case.WineCase):
     def double_tap_in_one_tick(self, program, holding_reset=False):
-        """Two presses in one flush until a box comes; returns the box.
-        Holding Reset, the left button is down on it while the keys go, and
-        released on it when no box came (a click: reset for the next try)."""
-        d = self.desktop
-        outcomes = []
-        centre = self.reset_centre()
-        for _ in range(TRIES):
-            if holding_reset:
-                d.move_to(program.window, *centre)
-                d.button(1, True)
-            else:
-                self.reset_and_wait(program)
-            d.key("space", flush=False)
-            d.key("space", flush=False)
-            d.x.sync()
-
-            def outcome():
-                boxes, _ = d.read_boxes(self.window_name)
-                if boxes:
-                    return ("box", boxes)
-                text = self.display()
-                return ("tempo", text) if is_tempo(text) else None
-
-            kind, value = waiting.wait_for(outcome, 5, "a box or a tempo")
-            if kind == "box":
-                self.assertEqual(len(value), 1, f"more than one box: {value!r}")
-                return value[0]
-            outcomes.append(value)
-            if holding_reset:
-                d.button(1, False)
-                self.wait_display(START_TEXT)
-        self.fail(f"in {TRIES} tries no two taps landed in one tick: {outcomes}")
+        """Two presses in one tick (one_tick.double_tap); returns the box as
+        the reader reads it."""
+        _, boxes = one_tick.double_tap(
+            self, program, self.reset_centre(),
+            boxes=lambda: self.desktop.read_boxes(self.window_name)[0],
+            display=self.display, holding_reset=holding_reset)
+        self.assertEqual(len(boxes), 1, f"more than one box: {boxes!r}")
+        return boxes[0]
 
     def close_box(self, box):
         ok = [c for c in box["children"] if c["class"].lower() == "button"][0]

@@ -6,8 +6,9 @@ running behind it."""
 import os
 import time
 
+import e2e_path  # noqa: F401  (puts tests/e2e on the module path)
+import processes
 import wine_case
-import processes  # noqa: E402  (found through wine_case)
 import wine_desktop
 
 FLOOR = "class:WinFloor"

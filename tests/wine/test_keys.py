@@ -10,10 +10,10 @@ import signal
 import sys
 import time
 
+import e2e_path  # noqa: F401  (puts tests/e2e on the module path)
+import processes
 import wine_case
 from wine_case import FIRST_TAP_TEXT, KEY_LATENCY, START_TEXT, is_tempo, tempo_of
-
-import processes  # noqa: E402 (found through wine_case)
 
 sys.path.insert(0, os.path.join(wine_case.HERE, "..", "..", "bench"))
 import tap_error  # noqa: E402

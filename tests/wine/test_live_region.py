@@ -12,8 +12,9 @@ program's start without COM is not tried here.)"""
 import re
 import time
 
+import e2e_path  # noqa: F401  (puts tests/e2e on the module path)
+import waiting
 import wine_case
-import waiting  # noqa: E402  (found through wine_case)
 from wine_case import FIRST_TAP_TEXT, START_TEXT, is_tempo
 
 EVENT_OBJECT_LIVEREGIONCHANGED = 0x8019
@@ -21,7 +22,8 @@ OBJID_CLIENT, CHILDID_SELF = -4, 0
 LIVE_SETTING_PROPERTY = "{c12bcd8e-2a8e-4950-8ae7-3625111d58eb}"
 POLITE = 1
 # Wine 8 stores no annotation: its IAccPropServices::SetHwndProp is a stub
-# that says, on Wine's "fixme" channel, what it was asked.
+# that says, on Wine's "fixme" channel, what it was asked
+# (docs/quirks.md: wine-live-setting-unreadable).
 SET_HWND_PROP = re.compile(r"AccPropServices_SetHwndProp \(([0-9A-Fa-f]+) (\d+) (\d+) "
                            r"(\{[0-9a-fA-F-]+\}) \S+ \{VT_I4: (-?\d+)\}\)")
 # How long a text that should not change, and so give no event, is watched.

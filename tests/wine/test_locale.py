@@ -5,7 +5,8 @@ BPM_WINE_LOCALE=de_DE.UTF-8.
 A change of the settings while the program runs (WM_SETTINGCHANGE) can't be
 shown under Wine 8: each process keeps the regional values it read first,
 and the program reads the separator at its start. The re-reading is tested
-in-process by the Windows unit tests."""
+in-process by the Windows unit tests
+(docs/quirks.md: wine-regional-values-kept-per-process)."""
 
 import os
 import re

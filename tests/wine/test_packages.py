@@ -88,8 +88,8 @@ def visible_texts(reading):
 def stop_pid(pid):
     """Stops a process that is not our child by its pid: TERM, then KILL."""
     for sig in (signal.SIGTERM, signal.SIGKILL):
-        processes._signal_pid(pid, sig)
-        if processes._reap_pid(pid, 5.0):
+        processes.signal_pid(pid, sig)
+        if processes.reap_pid(pid, 5.0):
             return
 
 

@@ -5,8 +5,9 @@ letters in the window-text colour, and the button-face ring between."""
 
 import os
 
+import e2e_path  # noqa: F401  (puts tests/e2e on the module path)
+import waiting
 import wine_case
-import waiting  # noqa: E402  (found through wine_case)
 from wine_case import START_TEXT
 
 LIME, BLACK = (0, 255, 0), (0, 0, 0)

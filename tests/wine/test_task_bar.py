@@ -15,8 +15,9 @@ the active window."""
 import os
 import time
 
+import e2e_path  # noqa: F401  (puts tests/e2e on the module path)
+import waiting
 import wine_case
-import waiting  # noqa: E402  (found through wine_case)
 from wine_case import FIRST_TAP_TEXT, is_tempo
 
 NOTEPAD = "Untitled - Notepad"
@@ -90,7 +91,7 @@ class TaskBar:
         config = os.path.join(session.tmp, "tint2rc")
         with open(config, "w", encoding="utf-8") as f:
             f.write(TINT2_CONFIG)
-        session._spawn(["tint2", "-c", config], name="tint2")
+        session.spawn(["tint2", "-c", config], name="tint2")
         waiting.wait_for(self._panel, 10, "tint2's panel")
 
     def _panel(self):
@@ -218,7 +219,7 @@ class TaskBarCase(wine_case.WineCase):
         keyboard map changes (Wine changes it), openbox reloads its key
         bindings and may miss the release of Alt, its switcher staying open
         with the keyboard grabbed; Escape closes it, as a person would,
-        before the next try."""
+        before the next try (docs/quirks.md: openbox-alt-release-missed)."""
         for tabs in (1, 2, 1, 2):
             self.alt_tab(tabs)
             try:

@@ -13,8 +13,9 @@ import sys
 import unittest
 import zipfile
 
+import e2e_path  # noqa: F401  (puts tests/e2e on the module path)
+import waiting
 import wine_case
-import waiting  # noqa: E402  (found through wine_case)
 import wine_desktop
 from wine_case import CAPTION, START_TEXT, in_client, strip_panels
 
@@ -58,7 +59,7 @@ class Steps(unittest.TestCase):
             folder = os.path.join(d.session, "unpacked", archive.namelist()[0])
         # The last step starts the program and waits for it: the shell runs
         # on as the program's parent, stopped with it by its pid.
-        shell = d._spawn(["bash", "-e", "-c", "\n".join(steps)], env=d.env(), name="steps",
+        shell = d.spawn(["bash", "-e", "-c", "\n".join(steps)], env=d.env(), name="steps",
                          cwd=folder)
         reading = d.wait_read(CAPTION, lambda r: r["window"]["visible"], 180,
                               "the program started by the steps")

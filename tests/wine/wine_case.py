@@ -7,23 +7,20 @@ prefix is kept: the build tree) in the environment.
 """
 
 import os
-import re
 import sys
 import tempfile
 import time
 import unittest
 
+import e2e_path  # noqa: F401  (puts tests/e2e on the module path)
+import waiting
+import wine_desktop
+# The program's texts, for the test files to take from here too.
+from program_texts import (CAPTION, FIRST_TAP_TEXT, START_TEXT, ZERO_DIVIDE_TEXT,  # noqa: F401
+                           is_tempo, tempo_of)
+
 HERE = os.path.dirname(os.path.abspath(__file__))
-sys.path.insert(0, os.path.join(HERE, "..", "e2e"))
 
-import waiting  # noqa: E402
-import wine_desktop  # noqa: E402
-
-CAPTION = "ZOQ's BPM Counter"
-START_TEXT = "Push space key to Start!"
-FIRST_TAP_TEXT = "Count Start!"
-ZERO_DIVIDE_TEXT = "0 による浮動小数点数除算."
-TEMPO_TEXT = re.compile(r"^-?\d+[.,]\d{3} bpm$")
 # How far the program's reading of the tick may lie from the moment the test
 # sent the key: delivery through the X server, Wine and the program's loop.
 KEY_LATENCY = 0.050
@@ -56,14 +53,6 @@ def title_for(path):
     lower-cased and the first kept as it is."""
     name = os.path.basename(path).split(".", 1)[0]
     return name[:1] + name[1:].lower()
-
-
-def is_tempo(text):
-    return bool(TEMPO_TEXT.match(text))
-
-
-def tempo_of(text):
-    return float(text[:-len(" bpm")].replace(",", ".")) if is_tempo(text) else None
 
 
 def strip_panels(reading):

@@ -8,7 +8,8 @@ persistent wineserver for the whole session, stopped by its pid when the
 desktop closes. Nothing is written to the user's home: HOME is private too.
 
 The template has Wine's own fonts in windows/Fonts (Wine doesn't find its
-fonts package by itself), "ＭＳ Ｐゴシック" substituted by Ume P Gothic,
+fonts package by itself; docs/quirks.md: wine-fonts-not-found),
+"ＭＳ Ｐゴシック" substituted by Ume P Gothic,
 a Japanese face behind the dialog font (so a message box can show Japanese),
 no crash dialog and no menu builder.
 
@@ -22,16 +23,15 @@ import os
 import shutil
 import signal
 import subprocess
-import sys
 import tempfile
 import time
 
-HERE = os.path.dirname(os.path.abspath(__file__))
-sys.path.insert(0, os.path.join(HERE, "..", "e2e"))
+import e2e_path  # noqa: F401  (puts tests/e2e on the module path)
+import desktop
+import processes
+import waiting
 
-import desktop  # noqa: E402
-import processes  # noqa: E402
-import waiting  # noqa: E402
+HERE = os.path.dirname(os.path.abspath(__file__))
 
 WINE = "/usr/lib/wine/wine64"
 WINESERVER = "/usr/lib/wine/wineserver64"
@@ -68,7 +68,8 @@ def write_reg(path, text):
 def run_captured(argv, env, timeout):
     """Runs argv to its end; stdout and stderr through files, not pipes:
     Wine's services, started by the first program of a prefix, inherit them
-    and would hold a pipe open long after the program ended."""
+    and would hold a pipe open long after the program ended
+    (docs/quirks.md: wine-services-hold-pipes)."""
     with tempfile.TemporaryFile() as out, tempfile.TemporaryFile() as err:
         proc = subprocess.Popen(argv, env=env, stdin=subprocess.DEVNULL, stdout=out, stderr=err)
         try:
@@ -175,7 +176,8 @@ class WineDesktop(desktop.Desktop):
         """locale: the session's Unix locale (LC_ALL), for every Wine process
         of it alike. Wine rewrites the user's regional settings in the
         registry whenever a process starts with another locale than the last
-        one, so a program and a reader of different locales would fight."""
+        one, so a program and a reader of different locales would fight
+        (docs/quirks.md: wine-regional-settings-follow-the-locale)."""
         self.cache_dir, self.reader = os.path.abspath(cache_dir), os.path.abspath(reader)
         self.locale = locale
         self.server = None
@@ -189,7 +191,7 @@ class WineDesktop(desktop.Desktop):
             self.home = os.path.join(self.session, "home")
             os.makedirs(self.home)
             self.set_up_prefix()
-            self.server = self._spawn([WINESERVER, "-f", "-p"], name="wineserver")
+            self.server = self.spawn([WINESERVER, "-f", "-p"], name="wineserver")
             if settings:
                 self.import_settings(settings)
         except BaseException:
@@ -251,7 +253,7 @@ class WineDesktop(desktop.Desktop):
         "class:NAME"), returns once that window is shown, active in X and
         the foreground window for Wine: keys sent before that can be lost.
         program.window is its X window, program.reading the reader's view."""
-        proc = self._spawn([WINE, exe, *args], env=self.env(**(env or {})), name=name)
+        proc = self.spawn([WINE, exe, *args], env=self.env(**(env or {})), name=name)
         program = WineProgram(self, proc)
         if wait:
             program.window = self.x_window(program, wait)

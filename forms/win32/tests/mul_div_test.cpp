@@ -25,7 +25,8 @@ int Expected(int a, int b, int c) {
 }
 
 TEST(MulDiv, AgreesWithTheSystems) {
-  // Not INT_MIN: Wine negates a negative divisor in int, which overflows there.
+  // Not INT_MIN: Wine negates a negative divisor in int, which overflows there
+  // (docs/quirks.md: wine-muldiv-int-min).
   const int edges[] = {0, 1, -1, 2, -2, 3, 12, -12, 13, 15, 19, 96, 120, 138, 187, 2000000000,
                        -2000000000, 2147483647, -2147483647};
   for (int a : edges)
