@@ -111,7 +111,8 @@ void AnnounceReadingFocus(QWidget* formWindow) {
   if (!form || !IsForm(form)) return;
   PanelWidget* focus = ReadingFocus(*form);
   if (!focus) return;
-  // Qt passes an announcement on only while a screen reader listens.
+  // Not asked whether a screen reader listens: updateAccessibility() decides,
+  // and gives the events to an update handler (the tests') either way.
   if (kAnnouncesNewCaptions) {
     Announce(focus);
     return;
@@ -125,7 +126,7 @@ void AnnounceReadingFocus(QWidget* formWindow) {
 void AnnounceNewName(QWidget* panel) {
   if (kAnnouncesNewCaptions) {
     // Qt 6.8's bridge sends the new name with the event, as screen readers
-    // read it; Qt passes both events on only while a screen reader listens.
+    // read it. Not asked whether one listens, as above.
     QAccessibleEvent event(panel, QAccessible::NameChanged);
     QAccessible::updateAccessibility(&event);
     auto* widget = dynamic_cast<PanelWidget*>(panel);
