@@ -3,16 +3,11 @@
 #include <exception>
 #include <type_traits>
 
-#include "forms/tick.h"
 #include "tempo/floating_point_error.h"
 
 extern const forms::EmbeddedFile Unit1_form;
 
 TForm1* Form1 = nullptr;
-
-namespace {
-constexpr std::uint16_t VK_SPACE = 32;
-}
 
 TForm1::TForm1() : TForm("TForm1", Unit1_form) {
   Publish("Panel1", Panel1);
@@ -27,13 +22,14 @@ void TForm1::FormCreate(forms::TObject*) {
   Panel1->SetCaption(counter_.DisplayText());
 }
 
-void TForm1::FormKeyDown(forms::TObject*, std::uint16_t& Key, forms::TShiftState) {
-  if (Key != VK_SPACE) return;
+void TForm1::FormKeyDown(forms::TObject*, std::uint16_t& Key, forms::TShiftState,
+                         std::uint32_t Tick) {
+  if (Key != forms::kVkSpace) return;
   // Timed when the key went down, not when it is handled, so that a busy
   // machine or a screen reader holding the key does not move the tap. Tap
   // throws before touching the text when the tempo can't be computed; the
   // error box shows what reaches TApplication::Guard as a std::exception.
   static_assert(std::is_base_of_v<std::exception, tempo::EZeroDivide>);
-  counter_.Tap(forms::GetMessageTime());
+  counter_.Tap(Tick);
   Panel1->SetCaption(counter_.DisplayText());
 }

@@ -16,7 +16,8 @@ class TForm1 : public forms::TForm {
   forms::TPanel* Panel3 = nullptr;  // "Reset"
 
   void FormCreate(forms::TObject* Sender);
-  void FormKeyDown(forms::TObject* Sender, std::uint16_t& Key, forms::TShiftState Shift);
+  void FormKeyDown(forms::TObject* Sender, std::uint16_t& Key, forms::TShiftState Shift,
+                   std::uint32_t Tick);
 
  private:
   tempo::TapCounter counter_;

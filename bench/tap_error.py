@@ -57,3 +57,16 @@ def error_beyond_rounding(true_ms, intervals, shown):
     if true > high:
         return float(high - true)
     return 0.0
+
+
+def intervals_for(shown, elapsed_ms, tolerance_ms=0):
+    """The numbers of intervals (1 to 1000) over which a tempo shows as
+    `shown` for an elapsed time within tolerance_ms of elapsed_ms: for taps
+    after a held key, whose repeats are not counted one by one."""
+    elapsed, tolerance = Fraction(elapsed_ms), Fraction(tolerance_ms)
+    found = []
+    for intervals in range(1, 1001):
+        low, high = elapsed_range(intervals, shown)
+        if low < elapsed + tolerance and elapsed - tolerance <= high:
+            found.append(intervals)
+    return found

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "forms/form.h"
+#include "forms/key_down_clock.h"
 
 namespace forms {
 
@@ -20,11 +21,14 @@ class TApplication {
   // The start-up before the program's own steps: connects to the display
   // (with none, says so on stderr and exits with status 1), reads the decimal
   // separator, and takes the title from the executable's name.
+  // Defined by each realisation.
   TApplication(int& argc, char** argv);
   TApplication(const TApplication&) = delete;
   TApplication& operator=(const TApplication&) = delete;
+  // Defined by each realisation.
   ~TApplication();
 
+  // Defined by each realisation.
   void Initialize();
 
   // Creates a form, stores it in `reference` before it loads (its handlers may
@@ -41,9 +45,13 @@ class TApplication {
   }
 
   // Shows the main form and dispatches events until it is closed.
+  // Defined by each realisation.
   void Run();
 
   const std::string& Title() const { return title_; }
+  // When the keys of the application's windows went down. A test may put a
+  // fresh one in its place, so that no earlier test's keys decide for it.
+  KeyDownClock& KeyDownTimes() { return keyDownTimes_; }
   TForm* MainForm() const { return forms_.empty() ? nullptr : forms_.front().get(); }
 
   // The general error report: cancels any pressed mouse button, then shows
@@ -73,17 +81,22 @@ class TApplication {
   void LoadForm(TForm& form);
   // Says what is wrong with a form description, where this system's user
   // sees it.
+  // Defined by each realisation.
   void ReportDescriptionError(const std::string& text);
   // The box itself; returns when it is answered.
+  // Defined by each realisation.
   void ShowErrorBox(const std::string& text);
 
+  // Defined by each realisation.
   struct Native;
   std::unique_ptr<Native> native_;
   std::string title_;
   std::vector<std::unique_ptr<TForm>> forms_;
   bool reporting_ = false;
+  KeyDownClock keyDownTimes_;
 };
 
+// Defined by each realisation.
 extern TApplication* Application;
 
 }  // namespace forms

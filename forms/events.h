@@ -15,7 +15,11 @@ enum TShiftFlag : unsigned { ssShift = 1, ssAlt = 2, ssCtrl = 4 };
 using TShiftState = unsigned;  // TShiftFlag bits
 
 using TNotifyEvent = std::function<void(TObject* Sender)>;
-// Key is a Windows virtual-key code (VK_SPACE = 32); see virtual_key.h.
-using TKeyEvent = std::function<void(TObject* Sender, std::uint16_t& Key, TShiftState Shift)>;
+// Key is a Windows virtual-key code, whatever the system: each realisation
+// maps its keys to them. Tick is the tick at which the key went down.
+using TKeyEvent = std::function<void(TObject* Sender, std::uint16_t& Key, TShiftState Shift,
+                                     std::uint32_t Tick)>;
+
+inline constexpr std::uint16_t kVkSpace = 32;  // Windows' VK_SPACE
 
 }  // namespace forms

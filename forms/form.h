@@ -30,6 +30,7 @@ enum TBorderIcon : unsigned { biSystemMenu = 1, biMinimize = 2, biMaximize = 4 }
 class TForm : public TControl {
  public:
   TForm(std::string className, EmbeddedFile description);
+  // Defined by each realisation.
   ~TForm() override;
 
   std::string Caption;
@@ -61,14 +62,23 @@ class TForm : public TControl {
   void Load();
 
   // The first showing places the window by Position; later ones keep it.
+  // Defined by each realisation.
   void Show();
+  // Defined by each realisation.
   void Close();
 
-  // A key-down reaching the window: runs OnKeyDown under the error report,
-  // with GetMessageTime() giving the tick at which the key went down.
-  // stamp: the event's time on the display's millisecond clock, 0 when it
-  // carries none that can be used. False when an error escaped the handler.
-  bool KeyDown(std::uint16_t key, TShiftState shift, std::uint32_t stamp);
+  // A key-down reaching the window, its key gone down at tick (the
+  // realisation's input rules give it, see key_down_clock.h): runs OnKeyDown
+  // under the error report. False when the message is to get no further
+  // processing: an error escaped the handler, or the error box is open and
+  // it ran none (TApplication::Guard).
+  bool KeyDown(std::uint16_t key, TShiftState shift, std::uint32_t tick);
+
+  // The client area that the window manager gave the window, where it is
+  // not the one asked for (docs/quirks.md: kwin-client-floor): the controls
+  // are aligned into it as at load, so that no bare band shows beside them.
+  // False when the client area is the same already.
+  bool ClientResized(int width, int height);
 
  protected:
   template <class F>
@@ -79,9 +89,10 @@ class TForm : public TControl {
   }
   template <class F>
   void Publish(const std::string& name,
-               void (F::*handler)(TObject*, std::uint16_t&, TShiftState)) {
-    keyHandlers_[name] = [this, handler](TObject* sender, std::uint16_t& key, TShiftState shift) {
-      (static_cast<F*>(this)->*handler)(sender, key, shift);
+               void (F::*handler)(TObject*, std::uint16_t&, TShiftState, std::uint32_t)) {
+    keyHandlers_[name] = [this, handler](TObject* sender, std::uint16_t& key, TShiftState shift,
+                                         std::uint32_t tick) {
+      (static_cast<F*>(this)->*handler)(sender, key, shift, tick);
     };
   }
   template <class C>
@@ -95,8 +106,11 @@ class TForm : public TControl {
  private:
   friend class FormLoader;
 
+  // Defined by each realisation.
   void CreateWindowHandle();
+  // Defined by each realisation.
   int ScreenPixelsPerInch() const;
+  // Defined by each realisation.
   int MeasureTextHeight(const TFont& font) const;
 
   std::string className_;

@@ -13,6 +13,7 @@ enum class TBevelCut { bvNone, bvLowered, bvRaised };
 class TPanel : public TControl {
  public:
   TPanel();
+  // Defined by each realisation.
   ~TPanel() override;
 
   TBevelCut BevelOuter = TBevelCut::bvRaised;
@@ -32,9 +33,11 @@ class TPanel : public TControl {
 
   // Makes the toolkit's widget, inside the parent's, at the panel's bounds,
   // then its child panels' (CreateChildWindows).
+  // Defined by each realisation.
   void CreateWindowHandle();
 
  private:
+  // Defined by each realisation.
   void Invalidate();
 
   std::string caption_;

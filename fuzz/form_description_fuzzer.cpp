@@ -30,7 +30,7 @@ class FuzzForm : public forms::TForm {
   forms::TPanel* Panel2 = nullptr;
   forms::TPanel* Panel3 = nullptr;
   void FormCreate(forms::TObject*) {}
-  void FormKeyDown(forms::TObject*, std::uint16_t&, forms::TShiftState) {}
+  void FormKeyDown(forms::TObject*, std::uint16_t&, forms::TShiftState, std::uint32_t) {}
 };
 
 bool IsDescriptionError(std::string_view message, std::string_view text) {

@@ -14,11 +14,17 @@ std::optional<std::uint32_t> WithinOneTick(const std::function<void()>& send) {
   return before;
 }
 
-std::string TempoOfTaps(std::uint32_t first, std::uint32_t second) {
+bool UntilTicksKnown(const std::function<bool()>& attempt) {
+  for (int tries = 0; tries < 20; ++tries)
+    if (attempt()) return true;
+  return false;
+}
+
+std::string TempoOfTaps(std::uint32_t first, std::uint32_t last, std::uint32_t intervals) {
   tempo::TapCounter counter;
   counter.Reset();
   counter.Tap(first);
-  counter.Tap(second);
+  for (std::uint32_t i = 0; i < intervals; ++i) counter.Tap(last);
   return counter.DisplayText();
 }
 

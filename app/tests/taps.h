@@ -1,8 +1,7 @@
 #pragma once
 
-// What the main-window tests of both platforms use to check a tempo to the
-// tick: taps that each read one known tick, and what the counter makes of
-// those ticks.
+// What the Windows main-window tests use to check a tempo to the tick: taps
+// that each read one known tick, and what the counter makes of those ticks.
 
 #include <cstdint>
 #include <functional>
@@ -18,7 +17,13 @@ namespace unit1_test {
 // the clock by as much between updates.
 std::optional<std::uint32_t> WithinOneTick(const std::function<void()>& send);
 
-// What the display reads after a fresh measurement's taps at these ticks.
-std::string TempoOfTaps(std::uint32_t first, std::uint32_t second);
+// Runs attempt until it returns true, at most 20 times: for a check that
+// needs each key's tick known (WithinOneTick), which a tick beginning
+// meanwhile leaves unknown. False when no attempt knew them.
+bool UntilTicksKnown(const std::function<bool()>& attempt);
+
+// What the display reads after a fresh measurement's first tap at first and
+// its last at last, intervals after it (the taps between don't count).
+std::string TempoOfTaps(std::uint32_t first, std::uint32_t last, std::uint32_t intervals = 1);
 
 }  // namespace unit1_test

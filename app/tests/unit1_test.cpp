@@ -5,28 +5,27 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
-#include <chrono>
 #include <cstdint>
-#include <optional>
-#include <thread>
 
-#include "app/tests/taps.h"
 #include "forms/application.h"
-#include "forms/tick.h"
 
 namespace {
 
-constexpr std::uint16_t VK_SPACE = 32;
+using forms::kVkSpace;
 
 std::string textAfterLoad;  // what the display read once CreateForm returned
 
-void Key(std::uint16_t vk, forms::TShiftState shift = 0) { Form1->KeyDown(vk, shift, 0); }
+// The key goes down at tick; by default a tick later than any before, so
+// that no two taps share one.
+std::uint32_t lastTick = 1000;
+void Key(std::uint16_t vk, forms::TShiftState shift = 0, std::uint32_t tick = lastTick + 100) {
+  lastTick = tick;
+  Form1->KeyDown(vk, shift, tick);
+}
 
 void Click() { Form1->Panel3->Click(); }
 
 std::string Display() { return Form1->Panel1->Caption(); }
-
-void Sleep(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
 
 class MainWindow : public testing::Test {
  protected:
@@ -41,11 +40,11 @@ TEST_F(MainWindow, ReadsTheStartTextBeforeTheFirstShowing) {
 }
 
 TEST_F(MainWindow, SpaceCountsWhateverTheModifiers) {
-  Key(VK_SPACE);
+  Key(kVkSpace);
   EXPECT_EQ(Display(), "Count Start!");
   for (const forms::TShiftState shift : {forms::ssShift, forms::ssCtrl, forms::ssAlt}) {
     Click();
-    Key(VK_SPACE, shift);
+    Key(kVkSpace, shift);
     EXPECT_EQ(Display(), "Count Start!") << shift;
   }
 }
@@ -54,46 +53,32 @@ TEST_F(MainWindow, OtherKeysChangeNothing) {
   // A, 1, Enter, Esc, the arrows, Tab, F1, and a key with no code.
   for (std::uint16_t key : {65, 49, 13, 27, 37, 38, 39, 40, 9, 0x70, 0}) Key(key);
   EXPECT_EQ(Display(), "Push space key to Start!");
-  Key(VK_SPACE);
+  Key(kVkSpace);
   Key(66);
   EXPECT_EQ(Display(), "Count Start!");
 }
 
-// A key-down of Space, and the tick it read (see WithinOneTick).
-std::optional<std::uint32_t> SpaceWithinOneTick() {
-  return unit1_test::WithinOneTick([] { Key(VK_SPACE); });
-}
-
-TEST_F(MainWindow, TapsShowTheTempoOfTheTicksTheyRead) {
-  // The display must read exactly what the counter makes of the two ticks
-  // the key-downs read. A key-down that straddles a tick leaves its tick
-  // unknown: the measurement then starts again.
-  for (int attempt = 0; attempt < 20; ++attempt) {
-    Click();
-    const std::optional<std::uint32_t> first = SpaceWithinOneTick();
-    Sleep(50);
-    const std::optional<std::uint32_t> second = SpaceWithinOneTick();
-    if (!first || !second) continue;
-    EXPECT_EQ(Display(), unit1_test::TempoOfTaps(*first, *second))
-        << "taps at ticks " << *first << " and " << *second;
-    return;
+TEST_F(MainWindow, TapsShowTheTempoOfTheTicksTheirKeysWentDownAt) {
+  const struct {
+    std::uint32_t tick;
+    const char* text;
+  } taps[] = {
+      {0xFFFFFF00u, "Count Start!"},
+      {0xFFFFFF00u + 500, "120.000 bpm"},  // across the clock's wrap
+      {0xFFFFFF00u + 1250, "96.000 bpm"},  // two intervals over 1250 ms
+      {0xFFFFFF00u + 1260, "142.857 bpm"},  // three over 1260 ms: 142.857142...
+  };
+  for (const auto& tap : taps) {
+    Key(kVkSpace, 0, tap.tick);
+    EXPECT_EQ(Display(), tap.text) << "the tap at " << tap.tick;
   }
-  FAIL() << "in 20 tries no two key-downs each kept within one tick";
-}
-
-TEST_F(MainWindow, TapsAreTimedWhenTheirKeysWentDown) {
-  // Five presses 500 ms apart by their stamps, all handled only now: the
-  // tempo is the presses', not the handling's.
-  const std::uint32_t first = forms::GetTickCount() - 2500;
-  for (std::uint32_t i = 0; i < 5; ++i) Form1->KeyDown(VK_SPACE, 0, first + 500 * i);
-  EXPECT_EQ(Display(), "120.000 bpm");
 }
 
 TEST_F(MainWindow, ResetClickRestarts) {
-  Key(VK_SPACE);
+  Key(kVkSpace);
   Click();
   EXPECT_EQ(Display(), "Push space key to Start!");
-  Key(VK_SPACE);
+  Key(kVkSpace);
   EXPECT_EQ(Display(), "Count Start!");  // a new measurement, not a tempo
 }
 

@@ -15,6 +15,7 @@
 #include "app/tests/taps.h"
 #include "forms/application.h"
 #include "forms/mul_div.h"
+#include "forms/tick.h"
 #include "forms/win32/application_win32.h"
 #include "forms/win32/native_window.h"
 #include "forms/win32/wide.h"
@@ -106,7 +107,7 @@ TEST_F(MainWindow, ClientAreaFollowsTheMeasuredHeightOfZero) {
 
 // A key message of Space, and the tick it read (see WithinOneTick).
 std::optional<std::uint32_t> SpaceWithinOneTick(UINT message) {
-  return unit1_test::WithinOneTick([message] { Press(message, VK_SPACE); });
+  return unit1_test::WithinOneTick([message] { Press(message, forms::kVkSpace); });
 }
 
 TEST_F(MainWindow, KeyDownsAndSystemKeyDownsBothCount) {
@@ -116,22 +117,22 @@ TEST_F(MainWindow, KeyDownsAndSystemKeyDownsBothCount) {
   // Alt+Space, then Space: the display must read exactly what the counter
   // makes of the two ticks they read. One that straddles a tick leaves its
   // tick unknown: the measurement then starts again.
-  for (int attempt = 0; attempt < 20; ++attempt) {
+  const bool known = unit1_test::UntilTicksKnown([] {
     ClickReset();
     const std::optional<std::uint32_t> first = SpaceWithinOneTick(WM_SYSKEYDOWN);
     EXPECT_EQ(Display(), "Count Start!");
     Sleep(40);
     const std::optional<std::uint32_t> second = SpaceWithinOneTick(WM_KEYDOWN);
-    if (!first || !second) continue;
+    if (!first || !second) return false;
     EXPECT_EQ(Display(), unit1_test::TempoOfTaps(*first, *second))
         << "taps at ticks " << *first << " and " << *second;
-    return;
-  }
-  FAIL() << "in 20 tries no two key messages each kept within one tick";
+    return true;
+  });
+  EXPECT_TRUE(known) << "in 20 tries no two key messages each kept within one tick";
 }
 
 TEST_F(MainWindow, ALeftPressReleasedInsideClicksOnce) {
-  Press(WM_KEYDOWN, VK_SPACE);
+  Press(WM_KEYDOWN, forms::kVkSpace);
   Mouse(WM_RBUTTONDOWN, 5, 5);
   Mouse(WM_RBUTTONUP, 5, 5);
   Mouse(WM_MBUTTONDOWN, 5, 5);
@@ -144,7 +145,7 @@ TEST_F(MainWindow, ALeftPressReleasedInsideClicksOnce) {
   Mouse(WM_LBUTTONUP, 5, 5);
   EXPECT_EQ(Display(), "Push space key to Start!");
   // The second press of a double click, after a tap in between, clicks nothing.
-  Press(WM_KEYDOWN, VK_SPACE);
+  Press(WM_KEYDOWN, forms::kVkSpace);
   Mouse(WM_LBUTTONDBLCLK, 5, 5);
   Mouse(WM_LBUTTONUP, 5, 5);
   EXPECT_EQ(Display(), "Count Start!") << "second press of a double click";
@@ -225,12 +226,14 @@ BoxSeen AnswerTheBox() {
 
 TEST_F(MainWindow, ATapInTheFirstTapsTickShowsTheErrorBoxAndGoesOn) {
   std::future<BoxSeen> box = std::async(std::launch::async, AnswerTheBox);
-  // Two key-downs with no tick between them; in a later tick the second
-  // only counts, and the display shows a tempo.
+  // Two key-downs with no tick between them. The box shows that both read
+  // one tick, so the tick read between them is the first tap's.
+  std::uint32_t firstTick = 0;
   for (int attempt = 0; attempt < 50; ++attempt) {
     ClickReset();
-    Press(WM_KEYDOWN, VK_SPACE);
-    Press(WM_KEYDOWN, VK_SPACE);
+    Press(WM_KEYDOWN, forms::kVkSpace);
+    firstTick = forms::GetTickCount();
+    Press(WM_KEYDOWN, forms::kVkSpace);
     if (Display() == "Count Start!") break;
   }
   const BoxSeen seen = box.get();
@@ -244,9 +247,20 @@ TEST_F(MainWindow, ATapInTheFirstTapsTickShowsTheErrorBoxAndGoesOn) {
   // Afterwards: enabled again, the display as the first tap left it.
   EXPECT_TRUE(IsWindowEnabled(FormWindow()));
   EXPECT_EQ(Display(), "Count Start!");
+  // In a later tick a tap counts, and the display shows the tempo of its
+  // tick over every interval so far, the one that raised the box too; one
+  // that straddles a tick counts as well, and the next tries again.
   Sleep(20);
-  Press(WM_KEYDOWN, VK_SPACE);
-  EXPECT_NE(Display().find(" bpm"), std::string::npos);
+  std::uint32_t intervals = 1;
+  const bool known = unit1_test::UntilTicksKnown([&] {
+    ++intervals;
+    const std::optional<std::uint32_t> last = SpaceWithinOneTick(WM_KEYDOWN);
+    if (!last) return false;
+    EXPECT_EQ(Display(), unit1_test::TempoOfTaps(firstTick, *last, intervals))
+        << "taps at ticks " << firstTick << " and " << *last << ", " << intervals << " intervals";
+    return true;
+  });
+  EXPECT_TRUE(known) << "in 20 taps none kept within one tick";
 }
 
 TEST(StartUp, LoadsTheControlWord) {

@@ -4,7 +4,6 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QIcon>
-#include <QKeyEvent>
 #include <QMessageBox>
 #include <QPixmap>
 #include <QPointer>
@@ -24,7 +23,7 @@
 #include "forms/qt/display_choice.h"
 #include "forms/qt/font_configuration.h"
 #include "forms/qt/graphics_qt.h"
-#include "forms/qt/held_key_stamps.h"
+#include "forms/qt/key_presses.h"
 #include "forms/qt/panel_widget.h"
 #include "forms/qt/printable.h"
 #include "forms/qt/settings_watcher.h"
@@ -33,7 +32,6 @@
 #include "forms/qt/toolkit_environment.h"
 #include "forms/qt/vanished_x_server.h"
 #include "forms/qt/x11.h"
-#include "forms/tick.h"
 
 namespace forms {
 
@@ -53,23 +51,6 @@ std::string FileName(const std::string& path) {
   const auto slash = path.rfind('/');
   return Printable(slash == std::string::npos ? path : path.substr(slash + 1));
 }
-
-// Notes each key press as it reaches a window, before any event filter sees
-// it: the accessibility bridge's filter may hold it and let only a copy
-// without its time stamp go on (see held_key_stamps.h).
-class KeyNotingApplication : public QApplication {
- public:
-  using QApplication::QApplication;
-
-  bool notify(QObject* receiver, QEvent* event) override {
-    if (event->type() == QEvent::KeyPress && event->spontaneous() && receiver->isWindowType()) {
-      const auto& key = static_cast<const QKeyEvent&>(*event);
-      HeldKeys().Arrived(static_cast<const QWindow*>(receiver), {key.key(), key.nativeScanCode()},
-                         static_cast<std::uint32_t>(key.timestamp()), GetTickCount());
-    }
-    return QApplication::notify(receiver, event);
-  }
-};
 
 }  // namespace
 
@@ -103,6 +84,7 @@ TApplication::TApplication(int& argc, char** argv) : native_(std::make_unique<Na
     std::fprintf(stderr, "%s: %s\n", native_->fileName.c_str(), Printable(*unreachable).c_str());
     std::exit(1);
   }
+  display::PreferTheDesktopsTitleBar();
   posix::ReadDecimalSeparator();
 
   TakeOverScaling();
@@ -112,8 +94,8 @@ TApplication::TApplication(int& argc, char** argv) : native_(std::make_unique<Na
   RequestShortTimeSlice();
   native_->fontConfiguration = std::make_unique<FontConfigurationLoader>();
   native_->vanishedXServer.emplace(native_->fileName);
-  native_->app = std::make_unique<KeyNotingApplication>(native_->argc, native_->argv);
-  if (x11::PlatformIsXcb()) x11::UnstampSentKeys();
+  native_->app = MakeKeyNotingApplication(native_->argc, native_->argv, keyDownTimes_);
+  if (x11::PlatformIsXcb()) UnstampSentKeys();
 }
 
 TApplication::~TApplication() {
@@ -130,9 +112,11 @@ void TApplication::Initialize() {
   InstallFontSubstitutes();
   QAccessible::installFactory(AccessibleFactory);
   QCoreApplication::setApplicationName(QString::fromStdString(title_));
-  // A Wayland window's app id: the title, as WM_CLASS is on X11, so that
-  // the desktop entry matches and the task bar shows the title.
-  if (display::IsWayland()) QGuiApplication::setDesktopFileName(QString::fromStdString(title_));
+  // A Wayland window's app id is the desktop entry's name: the compositor
+  // takes the window's icon and its launcher from that entry, for a renamed
+  // copy too, whose title still comes from its own file name. (On X11 the
+  // entry's StartupWMClass meets WM_CLASS, the title.)
+  if (display::IsWayland()) QGuiApplication::setDesktopFileName(QStringLiteral(BPM_DESKTOP_ENTRY));
   if (MainIcon) QApplication::setWindowIcon(QIcon(QPixmap(MainIcon)));
   native_->app->installEventFilter(&native_->settings);
 
@@ -152,7 +136,8 @@ void TApplication::Run() {
   if (TForm* form = MainForm()) form->Show();
   QApplication::exec();
   // Qt's Wayland teardown can wait forever on a compositor that has just
-  // closed the window. The window is gone and nothing is left to save.
+  // closed the window. The window is gone and nothing is left to save
+  // (docs/quirks.md: qt-wayland-teardown-hangs).
   if (display::IsWayland()) {
     std::fflush(nullptr);
     std::_Exit(0);

@@ -4,9 +4,11 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QKeyEvent>
+#include <QResizeEvent>
 #include <QScreen>
 #include <QWindow>
 #include <cmath>
+#include <optional>
 
 #include "forms/application.h"
 #include "forms/panel.h"
@@ -14,26 +16,23 @@
 #include "forms/qt/accessible.h"
 #include "forms/qt/display_choice.h"
 #include "forms/qt/graphics_qt.h"
-#include "forms/qt/held_key_stamps.h"
+#include "forms/qt/key_presses.h"
 #include "forms/qt/native_window.h"
 #include "forms/qt/virtual_key.h"
 #include "forms/qt/wayland_configure.h"
 #include "forms/qt/x11.h"
-#include "forms/tick.h"
 
 namespace forms {
 
 namespace {
 
-// The time at which the key went down, on the display's clock; 0 for none.
-// xcb gives a press the X server's time, Wayland the compositor's
-// wl_keyboard.key time; a press that the accessibility bridge held has lost
-// it, and gets it back from its note.
-std::uint32_t Stamp(const QKeyEvent& key, const QWindow* window) {
-  // Qt makes Wayland's auto-repeats itself, each with the first press's time.
-  if (key.isAutoRepeat() && display::IsWayland()) return 0;
-  const auto held = HeldKeys().Take(window, {key.key(), key.nativeScanCode()}, GetTickCount());
-  return held ? *held : static_cast<std::uint32_t>(key.timestamp());
+// Each control's widget where its control now is, after a new alignment.
+void PlaceChildWindows(const TControl& parent) {
+  for (const auto& child : parent.Controls()) {
+    if (native::Window* window = child->Window())
+      window->setGeometry(child->Left, child->Top, child->Width, child->Height);
+    PlaceChildWindows(*child);
+  }
 }
 
 class FormWindow : public native::Window {
@@ -48,10 +47,17 @@ class FormWindow : public native::Window {
     // modifiers; the key then goes on as it would have.
     if (event->type() == QEvent::KeyPress) {
       const auto& key = static_cast<const QKeyEvent&>(*event);
-      static_cast<TForm&>(Control()).KeyDown(VirtualKey(key), ShiftState(key.modifiers()),
-                                             Stamp(key, windowHandle()));
+      static_cast<TForm&>(Control()).KeyDown(
+          VirtualKey(key), ShiftState(key.modifiers()),
+          KeyDownTick(key, windowHandle(), Application->KeyDownTimes()));
     }
     return native::Window::event(event);
+  }
+
+  void resizeEvent(QResizeEvent* event) override {
+    native::Window::resizeEvent(event);
+    auto& form = static_cast<TForm&>(Control());
+    if (form.ClientResized(width(), height())) PlaceChildWindows(form);
   }
 
   void changeEvent(QEvent* event) override {
@@ -103,22 +109,38 @@ void TForm::Show() {
   }
   shown_ = true;
   // Everything the window manager reads at mapping time is set on the
-  // created, still unmapped window, so the first showing is the final one.
+  // created, still unmapped window, so the first showing is the final one
+  // wherever the window manager tells the frame before the map.
   window_->winId();
   if (display::IsWayland()) AnswerConfiguresWithAFrame(*window_);
   if (x11::PlatformIsXcb()) x11::SetIdentity(*window_, Application->Title());
-  const QMargins frame = x11::PlatformIsXcb() ? x11::FrameExtents(*window_) : QMargins();
-  int left = Left, top = Top;  // of the outer frame
+  const std::optional<QMargins> frame =
+      x11::PlatformIsXcb() ? x11::FrameExtents(*window_) : std::optional<QMargins>(QMargins());
   // A Wayland compositor places its windows; they can't place themselves.
-  if (Position == TPosition::poScreenCenter && !display::IsWayland()) {
+  const bool centre = Position == TPosition::poScreenCenter && !display::IsWayland();
+  const auto outerPlace = [this, centre](QMargins margins, QSize client) {
+    if (!centre) return QPoint(Left, Top);
     const QScreen* screen = QGuiApplication::primaryScreen();
     const QRect whole = screen ? screen->geometry() : QRect();
     const TPoint place = CentredPlace(
         {whole.left(), whole.top(), whole.left() + whole.width(), whole.top() + whole.height()},
-        ClientWidth + frame.left() + frame.right(), ClientHeight + frame.top() + frame.bottom());
-    left = place.X, top = place.Y;
+        client.width() + margins.left() + margins.right(),
+        client.height() + margins.top() + margins.bottom());
+    return QPoint(place.X, place.Y);
+  };
+  const QSize designed(ClientWidth, ClientHeight);
+  const QMargins known = frame.value_or(QMargins());
+  if (!display::IsWayland())
+    window_->move(outerPlace(known, designed) + QPoint(known.left(), known.top()));
+  // A window manager that tells the frame only once it has framed the window
+  // gets it moved there once, to where the frame is centred
+  // (docs/quirks.md: frame-extents-after-map).
+  if (!frame && centre) {
+    x11::OnFirstFrameExtents(*window_, [this, outerPlace](QMargins margins, QSize client) {
+      if (QWindow* handle = window_->windowHandle())
+        handle->setPosition(outerPlace(margins, client) + QPoint(margins.left(), margins.top()));
+    });
   }
-  if (!display::IsWayland()) window_->move(left + frame.left(), top + frame.top());
   window_->show();
   // While the window manager maps the window, draw it once off screen: the
   // fonts and glyphs of the first paint are loaded by the time it is exposed.

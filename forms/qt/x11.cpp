@@ -8,6 +8,7 @@
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QString>
+#include <QTimer>
 #include <QWidget>
 #include <algorithm>
 #include <chrono>
@@ -53,24 +54,75 @@ bool Supported(xcb_connection_t* connection, xcb_window_t root, xcb_atom_t atom)
   return std::find(atoms, atoms + count, atom) != atoms + count;
 }
 
-class SentKeyFilter : public QAbstractNativeEventFilter {
+std::optional<QMargins> ReadFrameExtents(xcb_connection_t* connection, xcb_window_t window,
+                                         xcb_atom_t extents) {
+  const PropertyReply reply = GetProperty(connection, window, extents, XCB_ATOM_CARDINAL, 4);
+  if (!reply || reply->format != 32 || xcb_get_property_value_length(reply.get()) != 16)
+    return std::nullopt;
+  const auto* v = static_cast<const std::uint32_t*>(xcb_get_property_value(reply.get()));
+  return QMargins(static_cast<int>(v[0]), static_cast<int>(v[2]), static_cast<int>(v[1]),
+                  static_cast<int>(v[3]));
+}
+
+// Waits on Qt's own connection (Qt selects property changes and structure
+// events on its windows) for the window manager's first word on the frame of
+// one window, and for its synthetic ConfigureNotify (ICCCM 4.1.5), sent once
+// it has framed, placed and sized the client: kwin sizes the client after it
+// has set the extents, so only then has the client the size the frame goes
+// around.
+class FrameExtentsWatch : public QObject, public QAbstractNativeEventFilter {
  public:
+  // Goes with `owner`, the window, at the latest.
+  FrameExtentsWatch(QObject* owner, xcb_connection_t* connection, xcb_window_t window,
+                    xcb_atom_t extents, std::function<void(QMargins, QSize)> known)
+      : QObject(owner),
+        connection_(connection),
+        window_(window),
+        extents_(extents),
+        known_(std::move(known)) {}
+
   bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override {
     if (type != "xcb_generic_event_t") return false;
-    auto* event = static_cast<xcb_generic_event_t*>(message);
-    // The high bit of the type marks an event sent by a client.
-    if (event->response_type == (XCB_KEY_PRESS | 0x80))
-      reinterpret_cast<xcb_key_press_event_t*>(event)->time = XCB_CURRENT_TIME;
+    const auto* event = static_cast<const xcb_generic_event_t*>(message);
+    const auto kind = event->response_type & 0x7f;
+    if (kind == XCB_CONFIGURE_NOTIFY && (event->response_type & 0x80) &&
+        reinterpret_cast<const xcb_configure_notify_event_t*>(event)->window == window_)
+      placed_ = true;
+    else if (kind == XCB_PROPERTY_NOTIFY &&
+             reinterpret_cast<const xcb_property_notify_event_t*>(event)->window == window_ &&
+             reinterpret_cast<const xcb_property_notify_event_t*>(event)->atom == extents_)
+      framed_ = true;
+    else
+      return false;
+    if (done_ || !placed_ || !framed_) return false;
+    const auto frame = ReadFrameExtents(connection_, window_, extents_);
+    std::unique_ptr<xcb_get_geometry_reply_t, decltype(&std::free)> geometry(
+        xcb_get_geometry_reply(connection_, xcb_get_geometry(connection_, window_), nullptr),
+        &std::free);
+    if (!frame || !geometry) return false;
+    End();
+    known_(*frame, QSize(geometry->width, geometry->height));
     return false;
   }
+
+  // Stops watching; the watch goes once Qt's loop is back.
+  void End() {
+    done_ = true;
+    QCoreApplication::instance()->removeNativeEventFilter(this);
+    deleteLater();
+  }
+
+ private:
+  xcb_connection_t* connection_;
+  xcb_window_t window_;
+  xcb_atom_t extents_;
+  std::function<void(QMargins, QSize)> known_;
+  bool placed_ = false;
+  bool framed_ = false;
+  bool done_ = false;
 };
 
 }  // namespace
-
-void UnstampSentKeys() {
-  static SentKeyFilter filter;
-  QCoreApplication::instance()->installNativeEventFilter(&filter);
-}
 
 bool PlatformIsXcb() { return QGuiApplication::platformName() == "xcb"; }
 
@@ -83,15 +135,19 @@ void Flush() {
   if (xcb_connection_t* connection = Connection()) xcb_flush(connection);
 }
 
-QMargins FrameExtents(QWidget& window) {
+std::optional<QMargins> FrameExtents(QWidget& window) {
   xcb_connection_t* connection = Connection();
-  if (!connection) return {};
+  if (!connection) return QMargins();
   const auto id = static_cast<xcb_window_t>(window.winId());
   const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(connection)).data;
   const xcb_atom_t requestAtom = Atom(connection, "_NET_REQUEST_FRAME_EXTENTS");
-  // Without a window manager that answers there is no frame, and waiting for
-  // an answer would only hold back the first showing.
-  if (!Supported(connection, screen->root, requestAtom)) return {};
+  const PropertyReply check = GetProperty(connection, screen->root,
+                                          Atom(connection, "_NET_SUPPORTING_WM_CHECK"),
+                                          XCB_ATOM_WINDOW, 1);
+  if (!check || xcb_get_property_value_length(check.get()) != 4) return QMargins();
+  // A window manager that doesn't list the request won't answer it: waiting
+  // would only hold back the first showing.
+  if (!Supported(connection, screen->root, requestAtom)) return std::nullopt;
   const xcb_atom_t extents = Atom(connection, "_NET_FRAME_EXTENTS");
 
   // The answer is a change of a property on our window. Qt's event thread
@@ -103,14 +159,7 @@ QMargins FrameExtents(QWidget& window) {
   if (xcb_connection_has_error(own.get())) return {};
   const std::uint32_t mask = XCB_EVENT_MASK_PROPERTY_CHANGE;
   xcb_change_window_attributes(own.get(), id, XCB_CW_EVENT_MASK, &mask);
-  const auto read = [&]() -> std::optional<QMargins> {
-    const PropertyReply reply = GetProperty(own.get(), id, extents, XCB_ATOM_CARDINAL, 4);
-    if (!reply || reply->format != 32 || xcb_get_property_value_length(reply.get()) != 16)
-      return std::nullopt;
-    const auto* v = static_cast<const std::uint32_t*>(xcb_get_property_value(reply.get()));
-    return QMargins(static_cast<int>(v[0]), static_cast<int>(v[2]), static_cast<int>(v[1]),
-                    static_cast<int>(v[3]));
-  };
+  const auto read = [&] { return ReadFrameExtents(own.get(), id, extents); };
   if (const auto known = read()) return *known;  // set before we listened
 
   xcb_client_message_event_t request{};
@@ -138,7 +187,19 @@ QMargins FrameExtents(QWidget& window) {
     if (left.count() <= 0 || poll(&wake, 1, static_cast<int>(left.count())) <= 0) break;
   }
 
-  return read().value_or(QMargins());
+  return read();
+}
+
+void OnFirstFrameExtents(QWidget& window, std::function<void(QMargins, QSize)> known) {
+  xcb_connection_t* connection = Connection();
+  if (!connection) return;
+  auto* watch =
+      new FrameExtentsWatch(&window, connection, static_cast<xcb_window_t>(window.winId()),
+                            Atom(connection, "_NET_FRAME_EXTENTS"), std::move(known));
+  QCoreApplication::instance()->installNativeEventFilter(watch);
+  // Only the first showing is placed: a frame that comes later (a window
+  // manager started after the program, say) moves nothing.
+  QTimer::singleShot(std::chrono::seconds(10), watch, [watch] { watch->End(); });
 }
 
 void SetIdentity(QWidget& window, const std::string& name) {

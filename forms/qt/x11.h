@@ -1,9 +1,12 @@
 // What the X11 desktop is asked directly, past Qt.
 #pragma once
 
+#include <functional>
+#include <optional>
 #include <string>
 
 #include <QMargins>
+#include <QSize>
 
 class QWidget;
 
@@ -13,19 +16,21 @@ namespace forms::x11 {
 bool PlatformIsXcb();
 
 // Asks the window manager how wide the frame of this created, unmapped window
-// will be, waiting up to about 200 ms; no answer means no frame.
-QMargins FrameExtents(QWidget& window);
+// will be, waiting up to about 200 ms. Without a window manager there is no
+// frame; nothing when one manages the screen but gave no answer (kwin has no
+// such request): it tells the frame only once the window is mapped.
+std::optional<QMargins> FrameExtents(QWidget& window);
+
+// Calls `known` once, with the frame and the client's size, when the window
+// manager first sets the window's _NET_FRAME_EXTENTS from now on, within
+// 10 s; afterwards it calls nothing.
+void OnFirstFrameExtents(QWidget& window, std::function<void(QMargins, QSize)> known);
 
 // True once Qt's connection to the X server has failed for good.
 bool ConnectionBroken();
 
 // Sends what Qt has queued for the X server now, not when its loop next runs.
 void Flush();
-
-// From now on, a key press that another client sent (XSendEvent) reaches Qt
-// without a time stamp: its time is whatever that client wrote, on no known
-// clock, so it is timed when it is handled.
-void UnstampSentKeys();
 
 // WM_CLASS = (name, name), WM_ICON_NAME and _NET_WM_ICON_NAME = name.
 void SetIdentity(QWidget& window, const std::string& name);

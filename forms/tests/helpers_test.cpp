@@ -107,11 +107,19 @@ TEST(ErrorBoxText, AppendsAFullStopUnlessTheLastCharacterIsAtMost0x2E) {
 }
 
 TEST(GetTickCount, CountsMillisecondsForward) {
+  // The tick may move in steps (Windows' are 15.6 ms): over 30 ms it keeps
+  // within one step of the time that passed, either way.
+  constexpr std::int32_t kStep = 16;
+  using Clock = std::chrono::steady_clock;
+  const Clock::time_point start = Clock::now();
   const std::uint32_t before = GetTickCount();
   std::this_thread::sleep_for(std::chrono::milliseconds(30));
-  const auto elapsed = static_cast<std::int32_t>(GetTickCount() - before);
-  EXPECT_GE(elapsed, 30);
-  EXPECT_LT(elapsed, 1000);
+  const std::uint32_t after = GetTickCount();
+  const auto passed = static_cast<std::int32_t>(
+      std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count());
+  const auto elapsed = static_cast<std::int32_t>(after - before);
+  EXPECT_GE(elapsed, passed - kStep) << passed << " ms passed";
+  EXPECT_LE(elapsed, passed + kStep) << passed << " ms passed";
 }
 
 }  // namespace

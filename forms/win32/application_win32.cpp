@@ -12,6 +12,7 @@
 #include "forms/win32/application_win32.h"
 #include "forms/win32/decimal_separator_win32.h"
 #include "forms/win32/native_window.h"
+#include "forms/win32/running_marker.h"
 #include "forms/win32/wide.h"
 #include "forms/win32/window_failure.h"
 #include "forms/win32/wine_task_bar_restore.h"
@@ -164,6 +165,7 @@ TApplication::TApplication(int&, char**) : native_(std::make_unique<Native>()) {
   // The wide path, not the ANSI one: an OEM-to-ANSI conversion would corrupt
   // a path that is not OEM text, and ANSI loses what its code page lacks.
   title_ = TitleFromPath(win32::Utf8(ModulePath()), '\\');
+  win32::HoldRunningMarker(ModulePath());
   win32::ReadDecimalSeparator();
   native_->show = StartupShowState();
 

@@ -3,6 +3,7 @@
 #include "forms/application.h"
 #include "forms/panel.h"
 #include "forms/placement.h"
+#include "forms/tick.h"
 #include "forms/win32/application_win32.h"
 #include "forms/win32/graphics_win32.h"
 #include "forms/win32/native_window.h"
@@ -23,20 +24,30 @@ TShiftState ShiftState() {
 }
 
 // When the key went down: the queued message's time, on the tick count's
-// clock. A key-down sent with SendMessage was never queued and has none;
-// GetMessageTime() would tell of some earlier message.
-std::uint32_t Stamp(HWND window, UINT message, WPARAM key) {
+// clock, each auto-repeat with its own. A key-down sent with SendMessage was
+// never queued and has none; GetMessageTime() would tell of some earlier
+// message.
+std::uint32_t KeyDownTick(HWND window, UINT message, WPARAM key, LPARAM flags) {
   const MSG* queued = win32::DispatchedMessage();
   const bool own = queued && queued->hwnd == window && queued->message == message &&
                    queued->wParam == key && !InSendMessage();
-  return own ? static_cast<std::uint32_t>(queued->time) : 0;
+  const KeyDownClock::Press press{
+      window,
+      {static_cast<int>(key), static_cast<std::uint32_t>(HIWORD(flags) & 0x1FF)},
+      own ? static_cast<std::uint32_t>(queued->time) : 0};
+  return Application->KeyDownTimes().TickOf(press, GetTickCount());
 }
+
+// The form's key codes are Windows' own.
+static_assert(kVkSpace == VK_SPACE);
 
 LRESULT OnKeyDown(TForm& form, HWND window, UINT message, WPARAM key, LPARAM flags) {
   // Every key-down, auto-repeats too, whatever the modifiers; the key then
-  // goes on as it would have (Alt+Space opens the system menu), unless an
-  // error escaped the handler.
-  if (!form.KeyDown(static_cast<std::uint16_t>(key), ShiftState(), Stamp(window, message, key))) return 0;
+  // goes on as it would have (Alt+Space opens the system menu), unless the
+  // form says it is to get no further processing.
+  if (!form.KeyDown(static_cast<std::uint16_t>(key), ShiftState(),
+                    KeyDownTick(window, message, key, flags)))
+    return 0;
   return DefWindowProcW(window, message, key, flags);
 }
 

@@ -25,6 +25,10 @@ class Accessibility:
         finally:
             os.close(read_end)
         os.environ["DBUS_SESSION_BUS_ADDRESS"] = self.bus_address
+        self._start_accessibility_bus()
+
+    def _start_accessibility_bus(self):
+        """The accessibility bus on the desktop's session, switched on."""
         if self.x is not None:
             os.environ["DISPLAY"] = self.display_name
         self.spawn(["/usr/libexec/at-spi-bus-launcher", "--launch-immediately"])

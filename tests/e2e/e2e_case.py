@@ -16,6 +16,8 @@ import waiting
 # The program's texts, for the test files to take from here too.
 from program_texts import (CAPTION, FIRST_TAP_TEXT, START_TEXT, ZERO_DIVIDE_TEXT,  # noqa: F401
                            is_tempo, tempo_of)
+# The desktop entry's file name less ".desktop" (tests/CMakeLists.txt).
+APP_ID = os.environ.get("BPM_E2E_APP_ID", "io.github.bpmcounter.BpmCounter")
 
 # How far the program's reading of the tick may lie from the moment the test
 # sent the key: delivery through the X server and the program's event loop.
@@ -52,6 +54,7 @@ def out_dir():
 
 
 _desktop = None
+_desktop_class = desktop.Desktop
 _screen = (1024, 768)
 _dpi = 96
 
@@ -61,7 +64,7 @@ def shared_desktop():
     client library stays bound to the first accessibility bus it meets."""
     global _desktop
     if _desktop is None:
-        _desktop = desktop.Desktop(*_screen, dpi=_dpi)
+        _desktop = _desktop_class(*_screen, dpi=_dpi)
     return _desktop
 
 
@@ -171,10 +174,11 @@ class DesktopCase(unittest.TestCase):
         return first
 
 
-def main(screen=(1024, 768), dpi=96):
+def main(screen=(1024, 768), dpi=96, desktop_class=desktop.Desktop):
     """Runs the test file's cases on one desktop of that screen size and
-    Xft.dpi (None: not set); BPM_E2E_SCREEN=WxH and BPM_E2E_DPI override."""
-    global _binary, _screen, _dpi
+    Xft.dpi (None: not set); BPM_E2E_SCREEN=WxH and BPM_E2E_DPI override.
+    desktop_class: the desktop's kind, openbox's by default."""
+    global _binary, _screen, _dpi, _desktop_class
     if len(sys.argv) < 2:
         sys.exit(f"usage: {sys.argv[0]} PATH/TO/bpmcounter [unittest arguments]")
     _binary = os.path.abspath(sys.argv[1])
@@ -184,5 +188,5 @@ def main(screen=(1024, 768), dpi=96):
         screen = tuple(int(v) for v in os.environ["BPM_E2E_SCREEN"].split("x"))
     if os.environ.get("BPM_E2E_DPI"):
         dpi = None if os.environ["BPM_E2E_DPI"] == "none" else int(os.environ["BPM_E2E_DPI"])
-    _screen, _dpi = screen, dpi
+    _screen, _dpi, _desktop_class = screen, dpi, desktop_class
     unittest.main(module="__main__", argv=[sys.argv[0]] + sys.argv[2:], verbosity=2)

@@ -28,7 +28,7 @@ def double_tap(case, program, reset_centre, boxes, display, holding_reset=False)
             case.reset_and_wait(program)
         d.key("space", flush=False)
         d.key("space", flush=False)
-        d.x.sync()
+        d.flush()
         sent = time.monotonic()
 
         def outcome():

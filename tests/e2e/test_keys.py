@@ -1,10 +1,16 @@
 """The keyboard as a user taps: Space counts, with any modifier and when held
 down; every other key changes nothing."""
 
+import os
+import sys
 import time
 
 import e2e_case
-from e2e_case import FIRST_TAP_TEXT, START_TEXT
+import waiting
+from e2e_case import FIRST_TAP_TEXT, START_TEXT, is_tempo
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "bench"))
+import tap_error  # noqa: E402
 
 # Pressed where the display would show it if they counted as taps.
 OTHER_KEYS = ["a", "q", "z", "0", "5", "9", "Return", "KP_Enter", "Escape",
@@ -40,6 +46,11 @@ class Keys(e2e_case.DesktopCase):
         shown.append(self.wait_display(self.program, lambda t: t != FIRST_TAP_TEXT))
         self.click_reset(self.program)
         shown.append(self.wait_display(self.program, START_TEXT))
+        # A Reset at the start text changes nothing, so tells nothing: the
+        # tap after it is the next announcement.
+        self.click_reset(self.program)
+        self.tap()
+        shown.append(self.wait_display(self.program, FIRST_TAP_TEXT))
         expected = [(self.desktop.atspi.ROLE_STATUS_BAR, text) for text in shown]
 
         def from_program():
@@ -74,6 +85,44 @@ class Keys(e2e_case.DesktopCase):
         self.assertLessEqual(mean_gap, (REPEAT_DELAY + period) / 2 + e2e_case.KEY_LATENCY,
                              f"{tempo} bpm: fewer key-downs than the repeats sent")
 
+    def test_taps_after_a_held_space_keep_their_own_times(self):
+        # Space held past the repeat delay, released, then two taps: each
+        # is timed when its key went down, so no box, and each shows a
+        # tempo over the time from the held press to its own sending.
+        d = self.desktop
+        d.key_down("space")
+        pressed = time.monotonic()
+        time.sleep(1.2)
+        d.key_up("space")
+        self.wait_tempo(self.program)
+        time.sleep(0.2)   # the last repeat handled
+        shown = self.display(self.program)
+        earlier = None    # the numbers of intervals that the first tap allows
+        for gap in (0.5, 0.7):
+            time.sleep(gap)
+            sent = self.tap()
+
+            def answered(before=shown):
+                if [w for w in d.windows_of(self.program) if w.id != self.program.window.id]:
+                    return "the error box"
+                text = self.display(self.program)
+                return text if text != before else None
+
+            shown = waiting.wait_for(answered, 5, "the display to change after a tap")
+            self.assertTrue(is_tempo(shown), f"a tap {gap} s after the last gave {shown}")
+            # How many repeats counted is not known: the tempo must be that
+            # of some number of intervals over the time since the press.
+            allowed = set(tap_error.intervals_for(
+                tap_error.shown_tempo(shown), round((sent - pressed) * 1000),
+                round((e2e_case.KEY_LATENCY + 0.002) * 1000)))
+            self.assertTrue(allowed, f"{shown} is no tempo of taps {sent - pressed:.3f} s apart")
+            if earlier is None:
+                self.assertGreater(min(allowed), 2, f"{shown}: Space was not repeated")
+            else:
+                self.assertTrue({n - 1 for n in allowed} & earlier,
+                                f"{shown} is not one interval more than the tap before")
+            earlier = allowed
+
     def test_other_keys_change_nothing_while_waiting(self):
         for key in OTHER_KEYS:
             with self.subTest(key=key):
@@ -89,7 +138,8 @@ class Keys(e2e_case.DesktopCase):
         first = self.start_measuring(self.program)
         for key in OTHER_KEYS:
             self.desktop.key(key)
-        self.assertEqual(self.display(self.program), FIRST_TAP_TEXT)
+        # Keys arrive in order: the tap after them, once the display shows
+        # its tempo, is the second tap only if none of them counted.
         time.sleep(0.2)
         self.tap_for_tempo(self.program, 1, first)
         self.assertTrue(self.desktop.viewable(self.program.window), "a key closed the window")

@@ -42,8 +42,8 @@ class FirstShowing(WaylandCase):
         program = self.launch()
         view = program.window
         self.assertEqual(program.stderr_text(), "", "the program said something")
-        # The app id is the title, as the desktop entry's StartupWMClass.
-        self.assertEqual(view["app_id"], e2e_case.title())
+        # The app id names the desktop entry, whose icon and launcher go with it.
+        self.assertEqual(view["app_id"], e2e_case.APP_ID)
         self.assertEqual(view["name"], CAPTION)
         self.assertEqual(view.get("shell"), "xdg_shell", "not a native Wayland window")
         self.assertEqual(program.first_geometry[2:], self.layout.client)
@@ -63,7 +63,7 @@ class FirstShowing(WaylandCase):
         self.assertEqual(asked.get("set_min_size"), sizes, requests)
         self.assertEqual(asked.get("set_max_size"), sizes, requests)
         self.assertEqual(asked.get("set_title"), f'"{CAPTION}"')
-        self.assertEqual(asked.get("set_app_id"), f'"{e2e_case.title()}"')
+        self.assertEqual(asked.get("set_app_id"), f'"{e2e_case.APP_ID}"')
         self.assertNotIn("move", asked)
 
 
@@ -174,13 +174,16 @@ class ErrorBox(WaylandCase):
 
 
 class Renamed(WaylandCase):
-    def test_app_id_follows_the_file_name(self):
+    def test_app_id_stays_the_entry_s(self):
         folder = tempfile.mkdtemp(prefix="bpm-renamed.d-")
         self.addCleanup(shutil.rmtree, folder, True)
         path = os.path.join(folder, "MyTap.Tool.bin")
         shutil.copy2(e2e_case.binary(), path)
         program = self.launch(path)
-        self.assertEqual((program.window["app_id"], program.window["name"]), ("Mytap", CAPTION))
+        # The copy is the installed program under another name: its title
+        # (the box's caption) follows the name, its app id stays the entry's.
+        self.assertEqual((program.window["app_id"], program.window["name"]),
+                         (e2e_case.APP_ID, CAPTION))
 
 
 class Exit(WaylandCase):

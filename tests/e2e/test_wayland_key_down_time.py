@@ -3,6 +3,8 @@ that the compositor passes on from the keyboard, not the moment the program
 handles the key. Keys come from the desktop's keyboard tool that stamps
 them (wtype stamps every key 0), sent in a burst with stamps far apart."""
 
+import os
+import sys
 import time
 
 import e2e_case
@@ -10,6 +12,11 @@ import test_wayland
 import waiting
 from e2e_case import FIRST_TAP_TEXT, START_TEXT, is_tempo, tempo_of
 from wayland_desktop import now_ms
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "bench"))
+import tap_error  # noqa: E402
+
+HOLD = 1.2   # seconds: past sway's repeat delay of 600 ms
 
 
 class StampedKeys(test_wayland.WaylandCase):
@@ -34,6 +41,44 @@ class StampedKeys(test_wayland.WaylandCase):
         self.assertEqual(self.display(program), FIRST_TAP_TEXT)
         d.key("Return")   # OK
         waiting.wait_for(lambda: len(d.views_of(program)) == 1, 5, "the box to close")
+
+    def test_taps_after_a_held_space_go_by_their_own_stamps(self):
+        # Qt repeats a held key itself on Wayland, each repeat with the
+        # press's stamp. The taps after the release are timed by their own
+        # stamps: no box, and each shows the tempo that its stamp gives,
+        # the held press being the measurement's first tap.
+        program = self.launch()
+        d = self.desktop
+        pressed = d.stamped_space_held(HOLD)
+        self.wait_display(program, is_tempo)
+        time.sleep(0.2)   # the last repeat handled
+        shown = self.display(program)
+        earlier = None    # the numbers of intervals that the first tap allows
+        for gap in (0.5, 0.7):
+            time.sleep(gap)
+            stamp = now_ms()
+            d.stamped_spaces(stamp)
+
+            def answered(before=shown):
+                if len(d.views_of(program)) > 1:
+                    return "the error box"
+                text = self.display(program)
+                return text if text != before else None
+
+            shown = waiting.wait_for(answered, 5, "the display to change after a tap")
+            self.assertTrue(is_tempo(shown), f"a tap {gap} s after the last gave {shown}")
+            # Repeats were handled in between, how many is not known: the
+            # tempo must be that of some number of intervals over exactly
+            # the time from the held press's stamp to this tap's.
+            elapsed = (stamp - pressed) % 2**32
+            allowed = set(tap_error.intervals_for(tap_error.shown_tempo(shown), elapsed))
+            self.assertTrue(allowed, f"{shown} is no tempo of taps {elapsed} ms apart")
+            if earlier is None:
+                self.assertGreater(min(allowed), 2, f"{shown}: Space was not repeated")
+            else:
+                self.assertTrue({n - 1 for n in allowed} & earlier,
+                                f"{shown} is not one interval more than the tap before")
+            earlier = allowed
 
     def test_stamps_on_another_clock_are_not_used(self):
         # A keyboard on a clock of another base: stamps an hour ahead of

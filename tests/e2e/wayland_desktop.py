@@ -150,6 +150,19 @@ class WaylandDesktop(desktop.Desktop):
     def stamped_spaces(self, *stamps):
         """Presses and releases Space once per stamp (milliseconds of
         CLOCK_MONOTONIC, as now_ms gives them), all sent at once."""
+        self._stamped("key", stamps)
+
+    def stamped_space_held(self, seconds):
+        """Holds Space down for that long, the press and the release each
+        stamped when sent; the program repeats it meanwhile. The press's
+        stamp."""
+        pressed = now_ms()
+        self._stamped("down", [pressed])
+        time.sleep(seconds)
+        self._stamped("up", [now_ms()])
+        return pressed
+
+    def _stamped(self, verb, stamps):
         if self._keyboard is None:
             if not KEYBOARD:
                 raise RuntimeError("BPM_E2E_KEYBOARD does not name the keyboard tool")
@@ -157,10 +170,10 @@ class WaylandDesktop(desktop.Desktop):
                                          stdin=subprocess.PIPE, stdout=subprocess.PIPE)
             self._keyboard_answer("the stamping keyboard to start", "ready")
         for stamp in stamps:
-            self._keyboard.stdin.write(f"key {SPACE} {stamp % 2**32}\n".encode())
+            self._keyboard.stdin.write(f"{verb} {SPACE} {stamp % 2**32}\n".encode())
         self._keyboard.stdin.flush()
         for stamp in stamps:
-            self._keyboard_answer(f"a Space stamped {stamp}")
+            self._keyboard_answer(f"Space {verb} stamped {stamp}")
 
     def _keyboard_answer(self, what, expected="ok"):
         # The tool answers each line after one round trip; a hung one is

@@ -208,6 +208,10 @@ class XDesktop:
         if flush:
             self.x.sync()
 
+    def flush(self):
+        """Sends the keys and clicks that were queued with flush=False."""
+        self.x.sync()
+
     def key_down(self, name):
         xtest.fake_input(self.x, X.KeyPress, self.keycode(name))
         self.x.sync()

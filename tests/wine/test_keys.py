@@ -12,6 +12,7 @@ import time
 
 import e2e_path  # noqa: F401  (puts tests/e2e on the module path)
 import processes
+import waiting
 import wine_case
 from wine_case import FIRST_TAP_TEXT, KEY_LATENCY, START_TEXT, is_tempo, tempo_of
 
@@ -33,6 +34,19 @@ class Keys(wine_case.WineCase):
                              f"{text} implies {implied * 1000:.1f} ms; the taps were "
                              f"{(last - first) * 1000:.1f} ms apart")
         return text
+
+    def settle_message_times(self):
+        """Wine maps X times to its ticks by an offset learnt from the
+        first X event it handles, which on a loaded machine comes late at
+        start; it only lowers that offset when an event would be in its
+        future. Keys that count nothing, handled at once, bring it down to
+        the lag of an idle program, so that the presses after them are
+        timed when they were sent, not up to that first lag later
+        (docs/quirks.md: wine-key-time-offset)."""
+        for _ in range(5):
+            self.desktop.key("Shift_L")
+            time.sleep(0.05)
+        self.assert_display_stays(START_TEXT, 0.2)
 
     def test_space_taps_show_the_average_tempo(self):
         program = self.launch()
@@ -74,16 +88,7 @@ class Keys(wine_case.WineCase):
         # event: presses sent while the program is stopped, all handled
         # once it goes on, still span the time between their sending.
         program = self.launch()
-        # Wine maps X times to its ticks by an offset learnt from the first
-        # X event it handles, which on a loaded machine comes late at start;
-        # it only lowers that offset when an event would be in its future.
-        # Keys that count nothing, handled at once, bring it down to the
-        # lag of an idle program, so that the stopped presses below are all
-        # in the past when handled and none is clamped to its handling time.
-        for _ in range(5):
-            self.desktop.key("Shift_L")
-            time.sleep(0.05)
-        self.assert_display_stays(START_TEXT, 0.2)
+        self.settle_message_times()
         stopped = [program.pid] + processes.descendants(program.pid)
         for pid in stopped:
             os.kill(pid, signal.SIGSTOP)
@@ -119,6 +124,46 @@ class Keys(wine_case.WineCase):
         text = self.wait_display(is_tempo)
         intervals = tempo_of(text) * (released - first) / 60
         self.assertGreaterEqual(intervals, 8, f"{text}: the repeats were not counted")
+
+    def test_taps_after_a_held_space_keep_their_own_times(self):
+        # Space held past the repeat delay, released, then two taps: each
+        # is its key message's time, so no box, and each shows a tempo
+        # over the time from the held press to its own sending.
+        self.launch()
+        self.settle_message_times()
+        d = self.desktop
+        d.key_down("space")
+        pressed = time.monotonic()
+        time.sleep(1.2)
+        d.key_up("space")
+        self.wait_display(is_tempo)
+        time.sleep(0.2)   # the last repeat handled
+        shown = self.display()
+        earlier = None    # the numbers of intervals that the first tap allows
+        for gap in (0.5, 0.7):
+            time.sleep(gap)
+            sent = self.tap()
+
+            def answered(before=shown):
+                if d.read_boxes(self.window_name)[0]:
+                    return "the error box"
+                text = self.display()
+                return text if text != before else None
+
+            shown = waiting.wait_for(answered, 5, "the display to change after a tap")
+            self.assertTrue(is_tempo(shown), f"a tap {gap} s after the last gave {shown}")
+            # How many repeats counted is not known: the tempo must be that
+            # of some number of intervals over the time since the press.
+            allowed = set(tap_error.intervals_for(tap_error.shown_tempo(shown),
+                                                  round((sent - pressed) * 1000),
+                                                  round(KEY_LATENCY * 1000)))
+            self.assertTrue(allowed, f"{shown} is no tempo of taps {sent - pressed:.3f} s apart")
+            if earlier is None:
+                self.assertGreater(min(allowed), 2, f"{shown}: Space was not repeated")
+            else:
+                self.assertTrue({n - 1 for n in allowed} & earlier,
+                                f"{shown} is not one interval more than the tap before")
+            earlier = allowed
 
     def test_minimised_counts_nothing_and_restores_as_it_was(self):
         program = self.launch()

@@ -1,11 +1,14 @@
 """The Windows packages as a person meets them.
 
 The portable .zip: the program, its licence and a readme for a portable
-copy, nothing else. The installer, driven by keys through its pages: the
-program's icon (in the window's header and as the window's icon for the
-title bar and the task bar), the licence, the folder, and the last page,
-whose "Run BPM Counter" starts the installed program when ticked and not
-when not. Silently: for the user alone (the profile and HKCU, no
+copy, nothing else. Each program's icon at every size, read back from its
+file. The installer, driven by keys through its pages: the program's icon
+(in the window's header and as the window's icon for the title bar and the
+task bar), the welcome page with the program's picture, the licence with
+the program's name and version at its foot, the folder, and the last
+page, with the picture, whose "Run BPM Counter" starts the installed
+program when ticked and not when not, and whose "Show README" is not
+ticked. Silently: for the user alone (the profile and HKCU, no
 administrator rights), a Start-menu entry, the Apps entry's values as
 `reg query` reads them, a readme for an installed copy. The uninstall:
 waited for as docs/windows.md says, leaving nothing at all; or from the
@@ -13,223 +16,26 @@ Apps entry, by keys with the program's icon or silently, leaving only NSIS's
 copy in %TEMP%, which the next start of Windows (here of the prefix)
 removes with its folder.
 
-Run as: test_packages.py PROGRAM.exe PACKAGE.zip SETUP.exe ICON.ico"""
+Run as: test_packages.py PROGRAM.exe PACKAGE.zip SETUP.exe ICON.ico PREVIOUS_SETUP.exe"""
 
-import glob
 import os
 import re
-import signal
-import struct
-import sys
 import zipfile
 
+import installer_case
 import wine_case
 import processes  # noqa: E402  (found through wine_case)
 import waiting  # noqa: E402
-from wine_case import CAPTION, FIRST_TAP_TEXT, SS_ICON, SS_TYPEMASK, START_TEXT, strip_panels
-
-NAME = "BPM Counter"
-PUBLISHER = "BPM Counter developers"
-# Each page of the Modern UI appends its caption, a space, to the window's.
-SETUP_CAPTION = "BPM Counter Setup "
-UNINSTALL_CAPTION = "BPM Counter Uninstall "
-UNINSTALL_KEY = r"HKCU\Software\Microsoft\Windows\CurrentVersion\Uninstall\BpmCounter"
-INSTALLED = ["LICENSE.txt", "README.txt", "bpmcounter.exe", "uninstall.exe"]
-LICENSE = os.path.join(wine_case.HERE, "..", "..", "LICENSE")
-_zip = _setup = _icon = None
+from installer_case import (INSTALLED, LICENSE, NAME, PUBLISHER, SETUP, SETUP_CAPTION,
+                            UNINSTALL_CAPTION, stop_pid, visible_texts)
+from wine_case import FIRST_TAP_TEXT, START_TEXT, strip_panels, CAPTION
 
 
-def read_ico(path):
-    """The pixels of an icon file's first image, rows top down of (r, g, b):
-    32 bits a pixel, stored bottom up."""
-    with open(path, "rb") as f:
-        data = f.read()
-    _, kind, count = struct.unpack_from("<HHH", data, 0)
-    if kind != 1 or count < 1:
-        raise ValueError(f"{path} is not an icon file")
-    offset = struct.unpack_from("<I", data, 6 + 12)[0]
-    size, width, double_height, _, bits = struct.unpack_from("<IiiHH", data, offset)
-    if bits != 32:
-        raise ValueError(f"{path}: {bits} bits a pixel")
-    start = offset + size
-    rows = [[tuple(data[start + 4 * (y * width + x) + i] for i in (2, 1, 0)) for x in range(width)]
-            for y in range(double_height // 2)]
-    return rows[::-1]
-
-
-def net_wm_icon(values, width):
-    """The image of that width in a _NET_WM_ICON value, rows of (r, g, b)."""
-    i = 0
-    while i + 2 <= len(values):
-        w, h = values[i], values[i + 1]
-        if w == width:
-            pixels = values[i + 2:i + 2 + w * h]
-            return [[((p >> 16) & 255, (p >> 8) & 255, p & 255) for p in pixels[y * w:(y + 1) * w]]
-                    for y in range(h)]
-        i += 2 + w * h
-    return None
-
-
-def reg_values(text):
-    """`reg query` output as {name: value}; DWORDs as int."""
-    values = {}
-    for line in text.splitlines():
-        match = re.match(r"^\s{4}(\S+)\s{4}(REG_\w+)\s{4}(.*)$", line)
-        if match:
-            name, kind, value = match.groups()
-            values[name] = int(value, 16) if kind == "REG_DWORD" else value
-    return values
-
-
-def visible_texts(reading):
-    return [c["text"] for c in reading["children"] if c["visible"] and c["text"]]
-
-
-def stop_pid(pid):
-    """Stops a process that is not our child by its pid: TERM, then KILL."""
-    for sig in (signal.SIGTERM, signal.SIGKILL):
-        processes.signal_pid(pid, sig)
-        if processes.reap_pid(pid, 5.0):
-            return
-
-
-class Packages(wine_case.WineCase):
-    # Set-up and checks shared by the cases.
-
-    def user_dir(self):
-        users = [p for p in glob.glob(os.path.join(self.desktop.prefix, "drive_c", "users", "*"))
-                 if os.path.basename(p) != "Public"]
-        self.assertEqual(len(users), 1, users)
-        return users[0]
-
-    def home(self):
-        return os.path.join(self.user_dir(), "AppData", "Local", "Programs", NAME)
-
-    def windows_home(self):
-        return r"C:\users\%s\AppData\Local\Programs\%s" % (os.path.basename(self.user_dir()), NAME)
-
-    def link(self):
-        return os.path.join(self.user_dir(), "AppData", "Roaming", "Microsoft", "Windows",
-                            "Start Menu", "Programs", NAME + ".lnk")
-
-    def temp(self):
-        return os.path.join(self.user_dir(), "Temp")
-
-    def profile(self):
-        """Every file and folder of the user's profile, the temporary ones too."""
-        found = set()
-        for root, dirs, files in os.walk(self.user_dir()):
-            for name in dirs + files:
-                found.add(os.path.relpath(os.path.join(root, name), self.user_dir()))
-        return found
-
-    def before_install(self):
-        """The profile before an install, with the folder that Windows has
-        for per-user programs (FOLDERID_UserProgramFiles) and Wine makes only
-        when asked: it is Windows', never the uninstaller's to remove."""
-        os.makedirs(os.path.dirname(self.home()), exist_ok=True)
-        return self.profile()
-
-    def entry(self):
-        """The uninstall entry's values, or None when there is none."""
-        result = self.desktop.wine(["reg", "query", UNINSTALL_KEY])
-        return reg_values(result.stdout.decode("utf-8", "replace")) if result.returncode == 0 \
-            else None
-
-    def install_silently(self):
-        result = self.desktop.wine([_setup, "/S"], timeout=60)
-        self.assertEqual(result.returncode, 0, result.stderr.decode(errors="replace"))
-        self.addCleanup(self.uninstall_if_installed)
-
-    def uninstall_waiting(self):
-        """The uninstall as docs/windows.md gives it for a script, run by cmd:
-        when cmd returns it is done."""
-        script = os.path.join(self.desktop.session, "uninstall-waiting.cmd")
-        with open(script, "w", encoding="ascii", newline="\r\n") as f:
-            f.write("\n".join(wine_case.docs_block("### Uninstalling")) + "\n")
-        result = self.desktop.wine(["cmd", "/c", "Z:" + script.replace("/", "\\")], timeout=60)
-        self.assertEqual(result.returncode, 0, result.stdout.decode(errors="replace"))
-
-    def uninstall_if_installed(self):
-        if os.path.exists(self.home()):
-            self.uninstall_waiting()
-
-    def assert_installed(self):
-        self.assertEqual(sorted(os.listdir(self.home())), INSTALLED)
-        self.assertTrue(os.path.isfile(self.link()), "no Start-menu entry")
-        program_files = glob.glob(os.path.join(self.desktop.prefix, "drive_c", "Program Files*",
-                                               "BPM*"))
-        self.assertEqual(program_files, [], "installed for every user")
-
-    def assert_gone(self):
-        self.assertFalse(os.path.exists(self.home()), "the program's folder is left")
-        self.assertFalse(os.path.exists(self.link()), "the Start-menu entry is left")
-        self.assertIsNone(self.entry(), "the uninstall entry is left")
-
-    def assert_readme(self, text, says, never_says):
-        self.assertIn("\r\n", text, "not Windows' line ends")
-        self.assertNotIn("\n", text.replace("\r\n", ""), "a line end without CR")
-        flat = " ".join(text.split())
-        for phrase in says:
-            self.assertIn(phrase, flat)
-        for phrase in never_says:
-            self.assertNotIn(phrase, flat)
-
-    def wizard(self, caption, test, what, timeout=30):
-        return self.desktop.wait_read(caption, test, timeout, what)
-
-    def wizard_x_window(self, caption):
-        """The X window of the installer's or uninstaller's main window."""
-        def shown():
-            for window in self.desktop.client_list():
-                if (self.desktop.prop(window, "_NET_WM_NAME") == caption
-                        and self.desktop.viewable(window)):
-                    return window
-            return None
-        return waiting.wait_for(shown, 30, f"the X window {caption!r}", interval=0.05)
-
-    def assert_program_icon(self, caption):
-        """The program's icon where the window shows it: in its header, and
-        as the window's icon that the title bar and the task bar draw."""
-        expected = read_ico(_icon)
-        size = len(expected)
-        reading = self.desktop.read_window(caption)
-        icons = [c for c in reading["children"] if c["class"] == "Static" and c["visible"]
-                 and c["style"] & SS_TYPEMASK == SS_ICON]
-        self.assertEqual(len(icons), 1, f"icons shown: {icons!r}")
-        left, top, right, bottom = icons[0]["rect"]
-        self.assertEqual((right - left, bottom - top), (size, size))
-        screen = self.desktop.screen_image()
-        shown = [[screen.rgb(left + x, top + y) for x in range(size)] for y in range(size)]
-        self.assertEqual(shown, expected, "the header's icon is not the program's")
-        window = self.wizard_x_window(caption)
-        self.assertEqual(net_wm_icon(self.desktop.prop(window, "_NET_WM_ICON") or [], size),
-                         expected, "the window's icon is not the program's")
-
-    def save_screen(self, name, once):
-        if once:
-            self.desktop.screen_image().save_png(os.path.join(wine_case.out_dir(), name + ".png"))
-
-    def programs_running(self):
-        """Pids of the processes of this prefix that run the installed .exe."""
-        found = []
-        for pid in processes.descendants(os.getpid()):
-            try:
-                with open(f"/proc/{pid}/environ", "rb") as f:
-                    environ = f.read().split(b"\0")
-                with open(f"/proc/{pid}/cmdline", "rb") as f:
-                    cmdline = f.read().decode("utf-8", "replace")
-            except OSError:
-                continue
-            if (f"WINEPREFIX={self.desktop.prefix}".encode() in environ
-                    and "BPM Counter\\bpmcounter.exe" in cmdline):
-                found.append(pid)
-        return found
-
+class Packages(installer_case.Packages):
     # The cases.
 
     def test_zip(self):
-        with zipfile.ZipFile(_zip) as archive:
+        with zipfile.ZipFile(installer_case.packages["zip"]) as archive:
             names = sorted(archive.namelist())
             folder = names[0]
             self.assertTrue(folder.endswith("/"), names)
@@ -244,6 +50,28 @@ class Packages(wine_case.WineCase):
                                  "needs no installation", "delete bpmcounter.exe"),
                            never_says=("three files", "keep the", "uninstall.exe",
                                        "Settings > Apps"))
+
+    def test_icons_at_every_size(self):
+        """Each program's icon at every size that Windows shows at some
+        scale, the 256 px image as PNG; the 32 px image is the program's
+        picture, the 16 px one its small picture, pixel for pixel. The
+        program's window carries both: the 16 px one for its title bar."""
+        self.install_silently()
+        for path in (wine_case.exe(), installer_case.packages["setup"],
+                     os.path.join(self.home(), "uninstall.exe")):
+            with self.subTest(os.path.basename(path)):
+                images = installer_case.resource_icons(path)
+                self.assertEqual(sorted(images), installer_case.ICON_SIZES)
+                self.assertEqual(images[256][:8], b"\x89PNG\r\n\x1a\n")
+                self.assertEqual(installer_case.dib_pixels(images[32]),
+                                 installer_case.picture(installer_case.PICTURE))
+                self.assertEqual(installer_case.dib_pixels(images[16]),
+                                 installer_case.picture(installer_case.PICTURE_16))
+        program = self.start_installed()
+        icon = self.desktop.prop(program.window, "_NET_WM_ICON") or []
+        for width, picture in ((16, installer_case.PICTURE_16), (32, installer_case.PICTURE)):
+            self.assertEqual(installer_case.net_wm_icon(icon, width),
+                             installer_case.picture(picture), f"the window's {width} px icon")
 
     def test_install_by_keys(self):
         # (the Run box as the person leaves it, whether the program starts)
@@ -261,7 +89,13 @@ class Packages(wine_case.WineCase):
     def install_by_keys(self, tick, starts):
         d = self.desktop
         self.addCleanup(self.uninstall_if_installed)
-        setup = self.launch(_setup, wait=SETUP_CAPTION)
+        setup = self.launch(installer_case.packages["setup"], wait=SETUP)
+        reading = self.wizard(SETUP, lambda r: "&Next >" in visible_texts(r), "the welcome page")
+        self.assertIn("Welcome to BPM Counter Setup", visible_texts(reading))
+        self.assert_wizard_look(reading)
+        self.save_screen("installer_welcome", tick)
+
+        d.key("Return")
         with open(LICENSE, encoding="utf-8") as f:
             licence = f.read().strip()
         reading = self.wizard(SETUP_CAPTION, lambda r: any(
@@ -273,6 +107,7 @@ class Packages(wine_case.WineCase):
         self.assertIn("Licence", texts)
         self.assertIn("&Next >", texts, "the licence page asks for an agreement")
         self.assert_program_icon(SETUP_CAPTION)
+        self.assert_branding(reading)
         self.save_screen("installer_licence", tick)
 
         d.key("Return")
@@ -287,6 +122,10 @@ class Packages(wine_case.WineCase):
         reading = self.wizard(SETUP_CAPTION, run, "the last page with its Run box", 60)
         self.assertIn("&Finish", visible_texts(reading))
         self.assertTrue(run(reading)[0]["checked"], "Run BPM Counter is not ticked")
+        readme = [c for c in reading["children"] if c["text"] == "&Show README" and c["visible"]]
+        self.assertEqual(len(readme), 1, "no Show README box")
+        self.assertFalse(readme[0]["checked"], "Show README is ticked")
+        self.assert_wizard_look(reading)
         self.assert_installed()
         self.save_screen("installer_finish", tick)
         if not tick:
@@ -342,7 +181,8 @@ class Packages(wine_case.WineCase):
             readme = f.read()
         self.assert_readme(readme,
                            says=("Start menu", "installed for you alone", "Settings > Apps",
-                                 "run uninstall.exe") + tuple(wine_case.docs_block(
+                                 "run uninstall.exe", "it replaces this one",
+                                 "ask you to close it first") + tuple(wine_case.docs_block(
                                      "### Uninstalling")),
                            never_says=("portable", "keep the", "delete the files"))
 
@@ -380,9 +220,10 @@ class Packages(wine_case.WineCase):
             window = self.wizard_x_window(UNINSTALL_CAPTION)
             copy = d.prop(window, "_NET_WM_PID")[0]
             self.addCleanup(stop_pid, copy)
-            self.wizard(UNINSTALL_CAPTION, lambda r: "&Uninstall" in visible_texts(r),
-                        "the confirmation page")
+            reading = self.wizard(UNINSTALL_CAPTION, lambda r: "&Uninstall" in visible_texts(r),
+                                  "the confirmation page")
             self.assert_program_icon(UNINSTALL_CAPTION)
+            self.assert_branding(reading)
             d.wait_active(window)
             d.key("Return")
             self.wizard(UNINSTALL_CAPTION, lambda r: "&Close" in visible_texts(r),
@@ -419,9 +260,4 @@ class Packages(wine_case.WineCase):
 
 
 if __name__ == "__main__":
-    if len(sys.argv) < 5:
-        sys.exit(f"usage: {sys.argv[0]} PROGRAM.exe PACKAGE.zip SETUP.exe ICON.ico "
-                 "[unittest arguments]")
-    _zip, _setup, _icon = (os.path.abspath(p) for p in sys.argv[2:5])
-    del sys.argv[2:5]
-    wine_case.main()
+    installer_case.main()

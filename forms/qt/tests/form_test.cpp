@@ -22,7 +22,6 @@
 #include "forms/tick.h"
 #include "forms/qt/accessible.h"
 #include "forms/qt/graphics_qt.h"
-#include "forms/qt/held_key_stamps.h"
 #include "forms/qt/native_window.h"
 #include "tempo/decimal_separator.h"
 
@@ -79,11 +78,11 @@ class TestForm : public TForm {
     ++clicks;
     lastSender = sender;
   }
-  std::vector<std::uint32_t> keyTicks;  // GetMessageTime() in each key-down
+  std::vector<std::uint32_t> keyTicks;  // the tick each key-down was given
 
-  void KeyDown(TObject*, std::uint16_t& key, TShiftState shift) {
+  void KeyDown(TObject*, std::uint16_t& key, TShiftState shift, std::uint32_t tick) {
     keys.emplace_back(key, shift);
-    keyTicks.push_back(GetMessageTime());
+    keyTicks.push_back(tick);
     if (throwOnKey) throw std::runtime_error("0 による浮動小数点数除算");
   }
 };
@@ -93,6 +92,8 @@ QWidget* WidgetOf(const TControl* control) { return control->Window(); }
 class LoadedForm : public testing::Test {
  protected:
   void SetUp() override {
+    // Whose clock the stamps are on is decided afresh for each test.
+    Application->KeyDownTimes() = KeyDownClock();
     form.Load();
     form.Show();
     WidgetOf(&form)->activateWindow();
@@ -190,7 +191,8 @@ TEST_F(LoadedForm, AKeyDownIsTimedWhenItWentDown) {
     form.keyTicks.clear();
     QKeyEvent press(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier);
     if (c.noted)
-      HeldKeys().Arrived(WidgetOf(&form)->windowHandle(), {Qt::Key_Space, 0}, c.stamp, now);
+      Application->KeyDownTimes().Arrived(
+          {WidgetOf(&form)->windowHandle(), {Qt::Key_Space, 0}, c.stamp}, now);
     else
       press.setTimestamp(c.stamp);
     QApplication::sendEvent(WidgetOf(&form), &press);

@@ -1,15 +1,20 @@
 /* A keyboard for tests on a wlroots compositor that says when each key went
- * down, as a real keyboard's driver does (wtype stamps every key 0). One
+ * down, as a real keyboard's driver does (wtype stamps every key 0:
+ * docs/quirks.md: wtype-zero-stamps). One
  * virtual keyboard that lives as long as this process, with the US layout,
  * driven by lines on standard input:
  *   key CODE STAMP  a press and a release of evdev key CODE (57 is Space),
  *                   both stamped STAMP: milliseconds of CLOCK_MONOTONIC,
  *                   wrapped to 32 bits
+ *   down CODE STAMP a press alone, held until its release: the client
+ *                   repeats it meanwhile, as for a real keyboard
+ *   up CODE STAMP   the release
  * Usage: keyboard. It writes "ready" once the keyboard is on the seat, and
  * answers each line "ok" once the compositor has taken it (after a round
  * trip), or "error ..." on a line it cannot do. */
 #define _GNU_SOURCE
 #include <stdio.h>
+#include <string.h>
 #include <sys/mman.h>
 #include <unistd.h>
 #include <wayland-client.h>
@@ -69,13 +74,17 @@ int main(int argc, char **argv) {
 
   char line[128];
   while (fgets(line, sizeof line, stdin)) {
+    char verb[8];
     unsigned code, stamp;
-    if (sscanf(line, "key %u %u", &code, &stamp) != 2) {
+    const int read = sscanf(line, "%7s %u %u", verb, &code, &stamp) == 3;
+    const int press = read && (!strcmp(verb, "key") || !strcmp(verb, "down"));
+    const int release = read && (!strcmp(verb, "key") || !strcmp(verb, "up"));
+    if (!press && !release) {
       printf("error: cannot do %s", line);
       continue;
     }
-    zwp_virtual_keyboard_v1_key(keyboard, stamp, code, WL_KEYBOARD_KEY_STATE_PRESSED);
-    zwp_virtual_keyboard_v1_key(keyboard, stamp, code, WL_KEYBOARD_KEY_STATE_RELEASED);
+    if (press) zwp_virtual_keyboard_v1_key(keyboard, stamp, code, WL_KEYBOARD_KEY_STATE_PRESSED);
+    if (release) zwp_virtual_keyboard_v1_key(keyboard, stamp, code, WL_KEYBOARD_KEY_STATE_RELEASED);
     if (wl_display_roundtrip(display) < 0) {
       fprintf(stderr, "keyboard: the compositor went away\n");
       return 1;

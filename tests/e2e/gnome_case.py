@@ -1,0 +1,320 @@
+"""The program on GNOME Shell as a user meets it, on Wayland and on X11:
+where it opens, the title bar mutter draws for it (read by OCR), no
+maximise button, Space, Reset, the same-tick box, minimise and restore by
+GNOME's own means, and the close button and Alt+F4 ending it with status 0.
+
+A test file picks the session with main(wayland=...); its cases share one
+gnome-shell.
+"""
+
+import os
+import shutil
+import subprocess
+import time
+
+import e2e_case
+import expected
+import gnome_desktop
+import processes
+import waiting
+import zero_divide
+from e2e_case import CAPTION, FIRST_TAP_TEXT, START_TEXT, ZERO_DIVIDE_TEXT, is_tempo
+
+_desktop = None
+_wayland = True
+_screen = (1024, 768)
+
+REPO = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+DESKTOP_ENTRY = "io.github.bpmcounter.BpmCounter.desktop"
+
+# A title bar with every button that mutter can show, for the count of them.
+ALL_BUTTONS = "':minimize,maximize,close'"
+DARK = 110   # the grey level below which a title bar's pixel is a glyph's
+CORNER = 5   # pixels of the frame's edge where its rounded corners are
+
+
+def session():
+    return "wayland" if _wayland else "x11"
+
+
+def dark_runs(image, gap):
+    """The column ranges [left, right) of an image that hold dark pixels,
+    runs less than gap apart taken as one: the title's words and each
+    button's symbol."""
+    columns = [x for x in range(image.width)
+               if any(sum(image.rgb(x, y)) < 3 * DARK for y in range(image.height))]
+    runs = []
+    for x in columns:
+        if runs and x - runs[-1][1] < gap:
+            runs[-1][1] = x + 1
+        else:
+            runs.append([x, x + 1])
+    return [tuple(r) for r in runs]
+
+
+def ocr(image, path):
+    """What tesseract reads in an image of one line of text, magnified."""
+    image.save_png(path)
+    big = path[:-4] + "-ocr.png"
+    subprocess.run(["convert", path, "-colorspace", "Gray", "-resize", "300%", "-threshold", "55%",
+                    big], check=True, timeout=30)
+    return subprocess.run(["tesseract", big, "-", "--psm", "7"], capture_output=True, text=True,
+                          check=True, timeout=60).stdout.strip()
+
+
+class GnomeCase(e2e_case.DesktopCase):
+    @classmethod
+    def setUpClass(cls):
+        global _desktop
+        if _desktop is None:
+            _desktop = gnome_desktop.GnomeDesktop(
+                _wayland, *_screen,
+                installed=(e2e_case.binary(), os.path.join(REPO, "packaging", DESKTOP_ENTRY)))
+        cls.desktop = _desktop
+        cls.screen = (_desktop.width, _desktop.height)
+        cls.dpi = 96
+        cls.layout = expected.layout(96)
+
+    def tap(self, modifiers=()):
+        sent = super().tap(modifiers)
+        return self.desktop.pressed_at if _wayland else sent
+
+    def meta(self, window):
+        return waiting.wait_for(lambda: self.desktop.meta_window(window), 5,
+                                "mutter to manage the window")
+
+    def title_bar(self, window):
+        """The title bar as the screen shows it: the frame above the client,
+        less its rounded corners, where the desktop shows through."""
+        meta = self.meta(window)
+        fx, fy, fw, _ = meta["frame"]
+        cy = meta["client"][1]
+        self.desktop.move_pointer(self.screen[0] - 1, self.screen[1] - 1)
+        return self.desktop.screen_image((fx + CORNER, fy + CORNER, fw - 2 * CORNER,
+                                          cy - fy - CORNER - 1))
+
+    def read_title_bar(self, window, caption, name):
+        """Waits until OCR of the title bar finds the caption; returns what
+        it read last (the window may show its frame before its title)."""
+        path = os.path.join(e2e_case.out_dir(), f"gnome-{session()}-{name}.png")
+        read = []
+
+        def found():
+            read[:] = [ocr(self.title_bar(window), path)]
+            return caption in read[0].replace("\u2019", "'")
+
+        try:
+            waiting.wait_for(found, 5, f"{caption!r} in the title bar", interval=0.2)
+        except TimeoutError:
+            self.fail(f"OCR of the title bar read {read[0]!r}, not {caption!r} (see {path})")
+
+    def buttons(self, window):
+        """The column ranges of the title bar's buttons, left to right: the
+        dark runs right of the title's text, in the frame's columns."""
+        runs = dark_runs(self.title_bar(window), gap=8)
+        return [(left + CORNER, right + CORNER) for left, right in runs[1:]]
+
+
+class FirstShowing(GnomeCase):
+    def test_an_x_client_of_fixed_size_centred_by_its_frame(self):
+        program = self.launch()
+        d = self.desktop
+        self.assertEqual(program.stderr_text(), "", "the program said something")
+        meta = self.meta(program.window)
+        if _wayland:
+            # Through mutter's Xwayland, not a Wayland window of its own.
+            self.assertEqual(d.wayland_windows(program.pid), [])
+        self.assertFalse(meta["client_decorated"], "the program draws its own title bar")
+        self.assertEqual(meta["title"], CAPTION)
+        self.assertEqual(tuple(meta["client"][2:]), self.layout.client)
+        self.assertEqual(d.client_geometry(program.window)[2:], self.layout.client)
+        self.assertEqual(program.first_geometry, d.client_geometry(program.window),
+                         "the window moved after it was shown")
+        fx, fy, fw, fh = meta["frame"]
+        width, height = self.screen
+        self.assertLessEqual(abs(2 * fx + fw - width), 2, f"frame {meta['frame']} not centred")
+        self.assertLessEqual(abs(2 * fy + fh - height), 2, f"frame {meta['frame']} not centred")
+        self.assertGreater(fh, self.layout.client[1], "no title bar above the client")
+        self.assertFalse(meta["can_maximize"])
+        self.assertTrue(meta["can_minimize"])
+
+    def test_the_title_bar_shows_the_whole_caption(self):
+        program = self.launch()
+        out = e2e_case.out_dir()
+        self.read_title_bar(program.window, CAPTION, "title-bar")
+        # The strip with its title bar, for the documentation.
+        fx, fy, fw, fh = self.meta(program.window)["frame"]
+        self.desktop.screen_image((fx - 8, fy - 8, fw + 16, fh + 16)).save_png(
+            os.path.join(out, f"gnome-{session()}.png"))
+
+    def test_no_maximise_button_on_a_window_that_cannot_grow(self):
+        d = self.desktop
+        d.set_setting("org.gnome.desktop.wm.preferences", "button-layout", ALL_BUTTONS)
+        self.addCleanup(d.set_setting, "org.gnome.desktop.wm.preferences", "button-layout",
+                        "'appmenu:close'")
+        # A window that can grow shows all three buttons: the count sees them.
+        logo = d.spawn(["xlogo", "-geometry", "200x100+20+400"], name="xlogo")
+        self.addCleanup(d.stop, processes.Program(d, logo))
+        windows = waiting.wait_for(lambda: [w for w in d.client_list()
+                                            if (d.prop(w, "WM_CLASS") or "").startswith("xlogo")],
+                                   10, "xlogo's window")
+        self.assertTrue(self.meta(windows[0])["can_maximize"])
+        waiting.wait_for(lambda: len(self.buttons(windows[0])) == 3, 5,
+                         "three buttons on xlogo's title bar")
+        program = self.launch()
+        buttons = self.buttons(program.window)
+        self.assertEqual(len(buttons), 2, f"buttons at columns {buttons}")
+
+
+class DesktopEntry(GnomeCase):
+    def test_the_shell_matches_the_window_to_its_desktop_entry(self):
+        # The session has the program and its entry installed as the package
+        # installs them (the shell shows an entry only when its Exec is on
+        # the PATH); the program is started from there.
+        d = self.desktop
+        installed = os.path.join(d.bin_folder(), os.path.basename(e2e_case.binary()))
+        program = self.launch(installed)
+        app = d.eval(f"""(() => {{
+            const w = global.display.list_all_windows().find(
+              w => w.get_client_type() === 1 && parseInt(w.get_description()) === {program.window.id});
+            const app = imports.gi.Shell.WindowTracker.get_default().get_window_app(w);
+            return [app.get_id(), app.is_window_backed(), app.get_icon().to_string()];
+        }})()""")
+        self.assertEqual(app, [DESKTOP_ENTRY, False, DESKTOP_ENTRY[:-len(".desktop")]])
+
+
+class Keys(GnomeCase):
+    def test_space_taps_and_other_keys(self):
+        program = self.launch()
+        first = self.start_measuring(program)
+        time.sleep(0.2)
+        self.tap_for_tempo(program, 1, first)
+        for n, modifier in enumerate(("Shift_L", "Control_L"), start=2):
+            with self.subTest(modifier=modifier):
+                time.sleep(0.1)
+                self.tap_for_tempo(program, n, first, modifiers=(modifier,))
+        shown = self.display(program)
+        for key in ("a", "5", "Return", "Escape", "Left", "F2"):
+            self.desktop.key(key)
+        time.sleep(0.2 * waiting.SLOW)
+        self.assertEqual(self.display(program), shown, "a key other than Space changed the display")
+        self.tap_for_tempo(program, 4, first)
+
+    def test_click_on_reset(self):
+        program = self.launch()
+        self.start_measuring(program)
+        time.sleep(0.1)
+        self.tap()
+        self.wait_display(program, is_tempo)
+        self.click_reset(program)
+        self.wait_display(program, START_TEXT)
+
+
+class ErrorBox(GnomeCase):
+    def test_same_tick_taps_give_one_box_attached_with_the_desktops_title_bar(self):
+        program = self.launch()
+        d = self.desktop
+        answers = {"OK clicked": lambda box, ok: zero_divide.close_box(self, box, ok),
+                   "Return": lambda box, ok: d.key("Return")}
+        for answer, close in answers.items():
+            with self.subTest(answer=answer):
+                first, _ = zero_divide.double_tap_in_one_tick(self, program)
+                # A second box would open right after the first: give it the time to.
+                time.sleep(0.3 * waiting.SLOW)
+                boxes = [w for w in d.windows_of(program) if w.id != program.window.id]
+                self.assertEqual(len(boxes), 1, "not exactly one box")
+                box = boxes[0]
+                self.assertEqual(d.prop(box, "_NET_WM_NAME"), e2e_case.title())
+                self.assertIn("_NET_WM_WINDOW_TYPE_DIALOG",
+                              d.atom_names(d.prop(box, "_NET_WM_WINDOW_TYPE")))
+                meta = self.meta(box)
+                self.assertFalse(meta["client_decorated"], "the box draws its own title bar")
+                self.assertFalse(meta["can_maximize"])
+                # GNOME attaches a modal dialog to its window: it moves with
+                # the strip, over it.
+                self.assertTrue(meta["attached"], "the box is not attached to the strip")
+                self.read_title_bar(box, e2e_case.title(), "box-title-bar")
+                fx, fy, fw, fh = meta["frame"]
+                d.screen_image((fx - 8, fy - 8, fw + 16, fh + 16)).save_png(
+                    os.path.join(e2e_case.out_dir(), f"gnome-{session()}-error-box.png"))
+                self.assertEqual(d.display_text(program), FIRST_TAP_TEXT,
+                                 "the error changed the display")
+                dialog, = waiting.wait_for(lambda: d.dialogs(program), 5,
+                                           "the box on the accessibility bus")
+                texts = [n.name for n in d.accessibles(dialog, d.atspi.ROLE_LABEL) if n.name]
+                self.assertIn(ZERO_DIVIDE_TEXT, texts)
+                ok, = d.accessibles(dialog, d.atspi.ROLE_PUSH_BUTTON)
+                self.assertEqual(ok.name, "OK")
+                shown = d.image(box)
+                red = sum(1 for y in range(shown.height) for x in range(shown.width)
+                          if (lambda r, g, b: r > 150 and g < 100 and b < 100)(*shown.rgb(x, y)))
+                self.assertGreater(red, 40, "no stop (critical) icon in the box")
+                close(box, ok)
+                waiting.wait_for(lambda: not d.viewable(box), 5, "the box to close")
+                d.wait_active(program.window)
+                time.sleep(0.1)
+                # Both taps counted: the next one shows two intervals.
+                self.tap_for_tempo(program, 2, first)
+
+
+class WindowStates(GnomeCase):
+    def test_minimise_and_restore_by_gnomes_own_means(self):
+        d = self.desktop
+        program = self.launch()
+        window = program.window
+        ways = {("Super+H", "Alt+Tab"): (d.minimise, lambda: d.alt_tab()),
+                ("the window menu's Hide", "the shell's activation"): (
+                    d.minimise_from_the_window_menu, lambda: d.activate_from_shell(window))}
+        for (minimise, restore_name), (minimise_by, restore) in ways.items():
+            with self.subTest(minimise=minimise, restore=restore_name):
+                first = self.start_measuring(program)
+                place = d.client_geometry(window)
+                minimise_by(window)
+                self.assertTrue(self.meta(window)["minimized"])
+                for _ in range(3):
+                    self.tap()
+                    time.sleep(0.05)
+                restore()
+                waiting.wait_for(lambda: not self.meta(window)["minimized"], 10,
+                                 "the window to be shown again")
+                d.wait_active(window)
+                self.assertEqual(d.client_geometry(window), place)
+                self.assertEqual(self.display(program), FIRST_TAP_TEXT)
+                # One interval: the presses while minimised did not count.
+                self.tap_for_tempo(program, 1, first)
+
+    def test_the_window_menu_offers_no_maximise(self):
+        d = self.desktop
+        program = self.launch()
+        items = {label: sensitive for label, sensitive, *_ in d.window_menu(program.window)}
+        d.key("Escape")
+        self.assertTrue(items.get("Hide"), items)
+        self.assertIs(items.get("Maximize"), False, f"Maximize offered: {items}")
+
+
+class Close(GnomeCase):
+    def test_close_button_and_alt_f4_end_with_status_zero(self):
+        d = self.desktop
+
+        def close_button(program):
+            meta = self.meta(program.window)
+            left, right = self.buttons(program.window)[-1]
+            fx, fy, _, _ = meta["frame"]
+            d.click_on_screen(fx + (left + right) // 2, fy + (meta["client"][1] - fy) // 2)
+
+        ways = {"close button": close_button,
+                "Alt+F4": lambda program: d.key("F4", ("Alt_L",))}
+        for way, close in ways.items():
+            with self.subTest(way=way):
+                program = self.launch()
+                self.tap()
+                self.wait_display(program, FIRST_TAP_TEXT)
+                close(program)
+                self.assertEqual(program.returncode(timeout=5), 0,
+                                 f"stderr: {program.stderr_text()}")
+
+
+def main(wayland, screen=(1024, 768)):
+    global _wayland, _screen
+    _wayland, _screen = wayland, screen
+    e2e_case.main()

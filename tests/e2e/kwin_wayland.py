@@ -1,0 +1,152 @@
+"""KDE Plasma's compositor on Wayland: kwin_wayland nested in an Xvfb of our
+own (its X11 windowed mode), with the private folders, the session bus and
+the desktop entry of the X11 desktops (x_window_managers).
+
+The program gets WAYLAND_DISPLAY and no DISPLAY. What kwin draws is the
+Xvfb's root window, so pixels, keys and clicks go through the host X
+server, whose input kwin takes as a real keyboard and mouse. Where the
+windows are, and what kwin makes of them, a KWin script says: loaded and
+run over D-Bus, it prints each window's state to kwin's log.
+"""
+
+import json
+import os
+import shutil
+
+import processes
+import waiting
+import x_window_managers
+
+MARK = "bpm-window "
+
+QUERY = """
+var all = workspace.clientList();
+function rect(g) { return [g.x, g.y, g.width, g.height]; }
+for (var i = 0; i < all.length; i++) {
+  var w = all[i];
+  print("%(mark)s%(serial)d " + JSON.stringify({
+    id: String(w.internalId), pid: w.pid, caption: w.caption,
+    desktopFileName: w.desktopFileName, frame: rect(w.frameGeometry),
+    client: rect(w.bufferGeometry), minimized: w.minimized, active: w.active,
+    maximizable: w.maximizable, resizeable: w.resizeable, decorated: !w.noBorder}));
+}
+print("%(mark)s%(serial)d end");
+"""
+
+
+class KwinWayland(x_window_managers.SessionDesktop):
+    session_name = "KDE"
+    socket = None
+
+    def env(self, **extra):
+        env = super().env()
+        # Once kwin is up, everything started is its client (the host X
+        # server's own set-up before that needs DISPLAY).
+        if self.socket:
+            env.pop("DISPLAY", None)
+            env.pop("XAUTHORITY", None)
+            env["WAYLAND_DISPLAY"] = self.socket
+        env.update(extra)
+        return env
+
+    def _start_wm(self):
+        self._install_entry()
+        self._start_dbus()
+        self._bus_started = True
+        # The installed binary carries a file capability that exec refuses
+        # here; a plain copy runs (docs/quirks.md: kwin-wayland-capability).
+        binary = os.path.join(self.tmp, "kwin_wayland")
+        shutil.copy("/usr/bin/kwin_wayland", binary)
+        socket = "wayland-bpm"
+        self.kwin = self.spawn(
+            [binary, "--x11-display", self.display_name, "--socket", socket,
+             "--width", str(self.width), "--height", str(self.height)],
+            env=self.env(QT_LOGGING_RULES="kwin_scripting.debug=true"), name="kwin_wayland")
+        runtime = self.env()["XDG_RUNTIME_DIR"]
+        waiting.wait_for(lambda: os.path.exists(os.path.join(runtime, socket)), 20,
+                         "kwin_wayland's socket")
+        self.socket = socket
+        self._serial = 0
+        waiting.wait_for(lambda: self.windows() is not None, 20, "kwin_wayland's scripting")
+
+    def _scripting(self, method, *args):
+        from gi.repository import Gio, GLib
+        bus = Gio.bus_get_sync(Gio.BusType.SESSION, None)
+        signature = "(" + "".join("s" for _ in args) + ")"
+        return bus.call_sync("org.kde.KWin", "/Scripting", "org.kde.kwin.Scripting", method,
+                             GLib.Variant(signature, args) if args else None, None,
+                             Gio.DBusCallFlags.NONE, 5000, None).unpack()
+
+    def windows(self):
+        """Every window kwin manages, as dicts (see QUERY); None while
+        kwin's scripting is not there yet."""
+        self._serial += 1
+        serial = self._serial
+        path = os.path.join(self.tmp, f"query-{serial}.js")
+        with open(path, "w") as f:
+            f.write(QUERY % {"mark": MARK, "serial": serial})
+        name = f"bpm-query-{serial}"
+        try:
+            self._scripting("loadScript", path, name)
+            self._scripting("start")
+        except Exception:
+            return None
+        prefix = f"{MARK}{serial} "
+
+        def printed():
+            with open(self.kwin.stderr_path, encoding="utf-8", errors="replace") as f:
+                lines = [line.split(prefix, 1)[1].strip() for line in f if prefix in line]
+            return lines if lines and lines[-1] == "end" else None
+
+        try:
+            lines = waiting.wait_for(printed, 5, "kwin's script to print the windows")
+        finally:
+            self._scripting("unloadScript", name)
+        return [json.loads(line) for line in lines[:-1]]
+
+    def window(self, view):
+        """The view as kwin has it now."""
+        same = [w for w in self.windows() if w["id"] == view["id"]]
+        if not same:
+            raise AssertionError(f"the window {view['caption']!r} is gone")
+        return same[0]
+
+    def windows_of(self, program):
+        return [w for w in self.windows() if w["pid"] == program.pid and not w["minimized"]]
+
+    def start(self, binary, wait=True, env=None, name="program"):
+        proc = self.spawn([binary], env=self.env(**(env or {})), name=name)
+        program = processes.Program(self, proc)
+        if wait:
+            def shown():
+                if proc.poll() is not None:
+                    raise RuntimeError(f"the program ended with status {proc.returncode}: "
+                                       + program.stderr_text())
+                views = [w for w in self.windows_of(program) if w["active"]]
+                return views[0] if views else None
+
+            program.window = waiting.wait_for(shown, 15, "the program's window to be active")
+            program.first_geometry = program.window["client"]
+        return program
+
+    def client_rect(self, view):
+        return tuple(self.window(view)["client"])
+
+    def frame_rect(self, view):
+        return tuple(self.window(view)["frame"])
+
+    def can_grow(self, view):
+        now = self.window(view)
+        return now["maximizable"] or now["resizeable"]
+
+    def minimised(self, view):
+        return self.window(view)["minimized"]
+
+    def wait_active(self, view, timeout=10):
+        waiting.wait_for(lambda: self.window(view)["active"], timeout,
+                         f"{view['caption']!r} to become active")
+
+    def click(self, view, x, y, button=1, count=1):
+        left, top, _, _ = self.client_rect(view)
+        for i in range(count):
+            self.click_on_screen(left + x, top + y, button)

@@ -1,0 +1,85 @@
+"""The program on GNOME Shell on Wayland (headless), through mutter's
+Xwayland: see gnome_case. And what Orca says of it there, as
+test_screen_reader hears it on X."""
+
+import os
+import subprocess
+
+import e2e_case
+import expected
+import gnome_case
+import processes
+import test_screen_reader
+import waiting
+from gnome_case import Close, DesktopEntry, ErrorBox, FirstShowing, Keys, WindowStates  # noqa: F401
+
+
+def another_x_server(desktop):
+    """An Xvfb of its own, not mutter's: its process and display number,
+    once it accepts clients. (A second Xlib connection in this process would trip over
+    python-xlib's shared event tables, so xdpyinfo asks.)"""
+    for number in range(400, 700):
+        if os.path.exists(f"/tmp/.X{number}-lock") or os.path.exists(f"/tmp/.X11-unix/X{number}"):
+            continue
+        proc = desktop.spawn(["Xvfb", f":{number}", "-screen", "0", "640x480x24", "-nolisten",
+                               "tcp"], name="other-xvfb")
+        waiting.wait_for(lambda: proc.poll() is not None or subprocess.run(
+            ["xdpyinfo"], env=desktop.env(DISPLAY=f":{number}"), capture_output=True).returncode == 0,
+            10, "the other X server")
+        if proc.poll() is None:
+            return proc, number
+    raise RuntimeError("no free X display between :400 and :699")
+
+
+class DoubleScale(gnome_case.GnomeCase):
+    def test_twice_the_size_centred_under_the_whole_caption(self):
+        # mutter 43 without its experimental fractional scaling: X clients
+        # draw in the monitor's own pixels, at the Xft.dpi that GNOME's
+        # settings daemon gives them (192 at scale 2); none runs here, so
+        # the test sets it as the daemon would.
+        d = self.desktop
+        resources = subprocess.run(["xrdb", "-query"], env=d.env(), capture_output=True,
+                                   check=True, timeout=10).stdout
+        self.addCleanup(subprocess.run, ["xrdb", "-load"], input=resources, env=d.env(),
+                        check=True, timeout=10)
+        subprocess.run(["xrdb", "-merge"], input=b"Xft.dpi: 192\n", env=d.env(), check=True,
+                       timeout=10)
+        d.set_monitor_scale(2)
+        self.addCleanup(d.set_monitor_scale, 1)
+        program = self.launch()
+        meta = self.meta(program.window)
+        self.assertEqual(tuple(meta["client"][2:]), expected.layout(192).client)
+        fx, fy, fw, fh = meta["frame"]
+        self.assertLessEqual(abs(2 * fx + fw - d.width), 2, f"frame {meta['frame']} not centred")
+        self.assertLessEqual(abs(2 * fy + fh - d.height), 2, f"frame {meta['frame']} not centred")
+        bar = d.stage_image((fx + gnome_case.CORNER, fy + gnome_case.CORNER,
+                             fw - 2 * gnome_case.CORNER, meta["client"][1] - fy - gnome_case.CORNER - 1))
+        text = gnome_case.ocr(bar, os.path.join(e2e_case.out_dir(), "gnome-wayland-2x-title-bar.png"))
+        self.assertIn(gnome_case.CAPTION, text.replace("\u2019", "'"), f"OCR read {text!r}")
+
+
+class ChoiceOfDisplay(gnome_case.GnomeCase):
+    def test_native_where_xwayland_is_not_mutters_or_not_wanted(self):
+        d = self.desktop
+        other, number = another_x_server(d)
+        self.addCleanup(d.stop, processes.Program(d, other))
+        cases = {"QT_QPA_PLATFORM=wayland": {"QT_QPA_PLATFORM": "wayland"},
+                 "DISPLAY names another X server": {"DISPLAY": f":{number}"},
+                 "no DISPLAY": {"DISPLAY": ""}}
+        for name, env in cases.items():
+            with self.subTest(name):
+                program = self.launch(wait=False, env=env)
+                titles = waiting.wait_for(lambda: d.wayland_windows(program.pid), 15,
+                                          "a native Wayland window")
+                self.assertEqual(titles, [gnome_case.CAPTION])
+                self.assertEqual(d.windows_of(program), [], "a window on mutter's Xwayland too")
+                d.stop(program)
+
+
+class ScreenReader(test_screen_reader.ScreenReader, gnome_case.GnomeCase):
+    pass
+
+
+if __name__ == "__main__":
+    # Large enough for mutter to offer scale 2.
+    gnome_case.main(wayland=True, screen=(2048, 1536))
