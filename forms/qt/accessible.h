@@ -12,15 +12,30 @@ namespace forms {
 //
 // They speak what changes where the focus is, and no panel takes the
 // keyboard focus. So, while the form's window is active, its first panel in
-// tab order (the display) is shown to them as focused, as a status bar when
-// it answers no clicks (Orca passes over every label's name changes), and
-// its new captions are spoken as they come.
+// tab order (the display) is shown to them as focused (but see below), as a
+// status bar when it answers no clicks (Orca 43 passes over every label's
+// name changes; docs/quirks.md: orca-43-label-name-changes), and its new
+// captions are spoken as they come.
 QAccessibleInterface* AccessibleFactory(const QString& className, QObject* object);
+
+// docs/quirks.md: orca-48-role-after-name-change. Orca 48 presents a name
+// change of the object with the focus as that object again, role and all
+// ("116.054 bpm status bar"), where Orca 43 spoke the new name alone. Qt 6.8
+// sends announcements, which Orca 48 speaks alone: built against Qt 6.8 the
+// display is not shown as focused, and its text is announced as the window
+// becomes active and whenever it changes.
+constexpr bool kAnnouncesNewCaptions = QT_VERSION >= QT_VERSION_CHECK(6, 8, 0);
 
 // For the form's window, just activated: the reading focus is on that panel.
 void AnnounceReadingFocus(QWidget* formWindow);
 
 // For a panel whose caption has just changed.
 void AnnounceNewName(QWidget* panel);
+
+// For a message box about to be shown with that text. From Qt 6.8 the text
+// is its accessible description too: Orca 48 presents the box as it becomes
+// active, before Qt 6.8 shows the box's label, and reads its description
+// where there is no label yet (docs/quirks.md: orca-48-alert-text).
+void DescribeBox(QWidget* box, const QString& text);
 
 }  // namespace forms

@@ -157,6 +157,7 @@ void TApplication::ShowErrorBox(const std::string& text) {
                   QString::fromStdString(text), QMessageBox::Ok, owner);
   box.setTextFormat(Qt::PlainText);
   box.setWindowModality(Qt::ApplicationModal);
+  DescribeBox(&box, box.text());
   box.exec();
   if (previous) previous->activateWindow();
 }

@@ -1,17 +1,19 @@
 #include "forms/qt/atspi_name_change.h"
 
 #include <QAccessible>
+#include <QCoreApplication>
 #include <QDBusArgument>
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDBusObjectPath>
 #include <QDBusVariant>
+#include <cstdio>
 
 namespace forms {
 
 namespace {
 
-// Where Qt's bridge exposes its accessibles: a connection of this name,
+// Where Qt 6.4's bridge exposes its accessibles: a connection of this name,
 // each accessible at this prefix and its unique id, the application at root.
 const char* const kBridgeConnection = "a11y";
 const char* const kPathPrefix = "/org/a11y/atspi/accessible/";
@@ -36,6 +38,32 @@ bool SendNameChange(QAccessibleInterface* accessible) {
         << QVariant::fromValue(QDBusVariant(accessible->text(QAccessible::Name)))
         << QVariant::fromValue(application);
   return bus.send(event);
+}
+
+std::string MissingBridgeInternals() {
+  if (!QAccessible::isActive()) return "";
+  QDBusConnection bus(QString::fromLatin1(kBridgeConnection));
+  if (!bus.isConnected())
+    return "Qt's accessibility bridge has no D-Bus connection named \"a11y\"";
+  // The bridge serves every accessible below the prefix as one virtual object.
+  QString prefix = QString::fromLatin1(kPathPrefix);
+  prefix.chop(1);
+  if (!bus.objectRegisteredAt(prefix))
+    return "Qt's accessibility bridge serves nothing at " + prefix.toStdString();
+  return "";
+}
+
+void WarnOfMissingBridgeInternals() {
+  static bool warned = false;
+  if (warned) return;
+  const std::string missing = MissingBridgeInternals();
+  if (missing.empty()) return;
+  warned = true;
+  std::fprintf(stderr,
+               "%s: screen readers will not hear the display's new texts: %s (this build "
+               "relies on the bridge of Qt %s)\n",
+               QCoreApplication::applicationName().toLocal8Bit().constData(), missing.c_str(),
+               QT_VERSION_STR);
 }
 
 }  // namespace forms

@@ -21,7 +21,10 @@ namespace forms::x11 {
 
 namespace {
 
+// None before the application exists: Qt 6.8 may report (through the message
+// handler that asks for it) while the application is still being made.
 xcb_connection_t* Connection() {
+  if (!qGuiApp) return nullptr;
   const auto* native = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
   return native ? native->connection() : nullptr;
 }

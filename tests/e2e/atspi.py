@@ -89,6 +89,15 @@ class Accessibility:
         except TimeoutError as e:
             raise TimeoutError(f"{e}; pid {program.pid}, the bus listed {seen!r}") from None
 
+    def announces(self, program):
+        """Whether the program announces its display's new texts rather than
+        showing the display as focused: from Qt 6.8, which the bridge gives
+        as the application's toolkit version
+        (docs/quirks.md: orca-48-role-after-name-change)."""
+        app = self.accessible_app(program)
+        version = tuple(int(part) for part in app.get_toolkit_version().split(".")[:2])
+        return app.get_toolkit_name() == "Qt" and version >= (6, 8)
+
     def accessibles(self, root, role=None, name=None):
         """Every accessible below root (depth first) with that role and name."""
         found, stack = [], [root]
@@ -152,7 +161,7 @@ class Accessibility:
         return last[0]
 
     def listen(self, kind="object:property-change:accessible-name"):
-        """Collects (pid, role name, name) of every accessible that raises
+        """Collects (pid, role, name) of every accessible that raises
         the event kind from now on; pump() delivers them. Start the program
         after this: a program already running may never learn of the new
         listener (the toolkit asks the registry once, then follows signals)."""
@@ -161,7 +170,7 @@ class Accessibility:
         def hear(event):
             try:
                 source = event.source
-                heard.append((source.get_process_id(), source.getRoleName(), source.name))
+                heard.append((source.get_process_id(), source.getRole(), source.name))
             except Exception:
                 pass
 

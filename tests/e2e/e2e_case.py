@@ -136,19 +136,27 @@ class DesktopCase(unittest.TestCase):
 
     def check_what_screen_readers_see(self, program):
         """The window is a frame named by its caption; the display a status
-        bar reading the start text, with the focus for screen readers (they
-        speak what changes there); Reset a push button with a press action;
-        and nothing else has a name."""
+        bar reading the start text, focusable, and with the focus for screen
+        readers (they speak what changes there) unless the program announces
+        its new texts; Reset a push button with a press action; and nothing
+        else has a name."""
         d, atspi = self.desktop, self.desktop.atspi
         window = d.main_frame(program)
-        self.assertEqual((window.getRoleName(), window.name), ("frame", CAPTION))
-        named = [(n.getRoleName(), n.name) for n in d.accessibles(window) if n.name]
-        self.assertEqual(sorted(named), sorted([("frame", CAPTION), ("status bar", START_TEXT),
-                                                ("push button", "Reset")]))
+        # Roles by their ids: AT-SPI's names for them change between
+        # versions ("push button" in 2.46, "button" in 2.56).
+        self.assertEqual((window.getRole(), window.name), (atspi.ROLE_FRAME, CAPTION))
+        named = [(n.getRole(), n.name) for n in d.accessibles(window) if n.name]
+        self.assertEqual(sorted(named), sorted([(atspi.ROLE_FRAME, CAPTION),
+                                                (atspi.ROLE_STATUS_BAR, START_TEXT),
+                                                (atspi.ROLE_PUSH_BUTTON, "Reset")]))
         bar, = d.accessibles(window, atspi.ROLE_STATUS_BAR)
         states = bar.getState()
         self.assertTrue(states.contains(atspi.STATE_FOCUSABLE), "the display is not focusable")
-        self.assertTrue(states.contains(atspi.STATE_FOCUSED), "the display has no focus")
+        if d.announces(program):
+            self.assertFalse(states.contains(atspi.STATE_FOCUSED),
+                             "the display has the focus, so Orca 48 says its role at each text")
+        else:
+            self.assertTrue(states.contains(atspi.STATE_FOCUSED), "the display has no focus")
         button, = d.accessibles(window, atspi.ROLE_PUSH_BUTTON)
         self.assertFalse(button.getState().contains(atspi.STATE_FOCUSABLE))
         action = button.queryAction()

@@ -14,15 +14,24 @@ import sys
 from orca import debug, orca
 
 
+def settings_manager():
+    """Orca's settings manager, and the name of its preferences folder's
+    getter (docs/quirks.md: orca-48-settings-manager)."""
+    if hasattr(orca, "getSettingsManager"):   # Orca 43
+        return orca.getSettingsManager(), "getPrefsDir"
+    from orca import settings_manager as module   # Orca 48
+    return module.get_manager(), "get_prefs_dir"
+
+
 def main():
     log, prefs = sys.argv[1:3]
     # Everything Orca says is logged at the information level.
     debug.debugLevel = debug.LEVEL_INFO
     debug.eventDebugLevel = debug.LEVEL_OFF
     debug.debugFile = open(log, "w", encoding="utf-8", buffering=1)
-    manager = orca.getSettingsManager()
+    manager, prefs_dir = settings_manager()
     manager.activate(prefs, {})
-    sys.path.insert(0, manager.getPrefsDir())
+    sys.path.insert(0, getattr(manager, prefs_dir)())
     return orca.main()
 
 

@@ -15,6 +15,7 @@ programs it reads.
 import os
 import re
 import sys
+import time
 
 import processes
 import waiting
@@ -23,8 +24,34 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 
 # What Orca says when it has started and listens.
 STARTED = "Screen reader on."
-# How Orca echoes a press of the space bar.
-SPACE_ECHO = "space "
+
+
+def _orca_major():
+    from orca import orca_platform
+    return int(orca_platform.version.split(".")[0])
+
+
+ORCA_MAJOR = _orca_major()
+# How Orca presents an object of each AT-SPI role, by its name
+# (docs/quirks.md: orca-48-speech). Orca 48 says "status bar" and "button" where 43 said
+# "statusbar" and "push button", and ends a frame's and a status bar's
+# presentation without the full stop that 43 put after each.
+_PRESENTATIONS = {
+    "frame": "{} frame." if ORCA_MAJOR < 48 else "{} frame",
+    "status bar": "{} statusbar." if ORCA_MAJOR < 48 else "{} status bar",
+    "push button": "{} push button." if ORCA_MAJOR < 48 else "{} button.",
+    "alert": "alert {}.",
+}
+
+
+def presented(name, role):
+    """What Orca says as it presents an object of that name and role (an
+    AT-SPI role name: "frame", "status bar", "push button", "alert")."""
+    return _PRESENTATIONS[role].format(name)
+
+
+# How Orca echoes a press of the space bar (Orca 43 with a space after it).
+SPACE_ECHO = "space"
 
 # One utterance: its text in quotes, then the voice it is spoken with (one,
 # or a list of them).
@@ -38,6 +65,10 @@ AudioALSADevice "null"
 AddModule "espeak-ng" "sd_espeak-ng" "/etc/speech-dispatcher/modules/espeak-ng.conf"
 DefaultModule espeak-ng
 """
+
+
+def is_space_echo(utterance):
+    return utterance.rstrip(" ") == SPACE_ECHO
 
 
 class Orca:
@@ -98,7 +129,7 @@ class Orca:
     def said_since(self, mark, echoes=False):
         """The utterances since mark; without the echoes of the space bar
         unless echoes."""
-        return [u for u in self.said()[mark:] if echoes or u != SPACE_ECHO]
+        return [u for u in self.said()[mark:] if echoes or not is_space_echo(u)]
 
     def wait_said(self, mark, until, timeout, what):
         """Waits until until(the utterances since mark, echoes apart) holds;
@@ -115,6 +146,19 @@ class Orca:
         except TimeoutError as e:
             raise AssertionError(f"{e}; Orca said {last!r}") from None
         return last
+
+    def wait_quiet(self, quiet=0.5, timeout=5):
+        """Waits until Orca has said nothing new for quiet seconds."""
+        last = [self.mark(), time.monotonic()]
+
+        def settled():
+            self._check_running()
+            now = self.mark()
+            if now != last[0]:
+                last[:] = [now, time.monotonic()]
+            return time.monotonic() - last[1] >= quiet
+
+        waiting.wait_for(settled, timeout, "Orca to fall quiet", interval=0.05)
 
     def wait_count(self, mark, count, timeout=5):
         """The first count utterances since mark, once that many have come."""

@@ -39,7 +39,11 @@ class Sway:
         with open(config, "w") as f:
             f.write(f"output HEADLESS-1 resolution {width}x{height} position 0 0\n"
                     "xwayland disable\n"
-                    "focus_on_window_activation focus\n")
+                    "focus_on_window_activation focus\n"
+                    # docs/quirks.md: sway-floating-minimum-size. sway 1.10
+                    # makes a floating window at least 75 x 50, whatever
+                    # size the window asks for; -1 lifts that floor.
+                    "floating_minimum_size -1 x -1\n")
         os.chmod(config, 0o644)
         argv = ["sway", "-c", config]
         if os.getuid() == 0:

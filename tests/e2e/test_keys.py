@@ -51,7 +51,7 @@ class Keys(e2e_case.DesktopCase):
         self.click_reset(self.program)
         self.tap()
         shown.append(self.wait_display(self.program, FIRST_TAP_TEXT))
-        expected = [("status bar", text) for text in shown]
+        expected = [(self.desktop.atspi.ROLE_STATUS_BAR, text) for text in shown]
 
         def from_program():
             return [(role, name) for pid, role, name in heard if pid == self.program.pid]
@@ -59,6 +59,9 @@ class Keys(e2e_case.DesktopCase):
         self.desktop.pump(lambda: len(from_program()) >= len(expected), 5,
                           f"announcements of {shown}")
         self.assertEqual(from_program(), expected)
+        # The bridge's internals it relies on were found
+        # (docs/quirks.md: qt-6.4-bridge-name-change).
+        self.assertNotIn("screen readers will not hear", self.program.stderr_text())
 
     def test_space_with_any_modifier_counts(self):
         for modifiers in (["Shift_L"], ["Control_L"], ["Alt_L"], ["Shift_R", "Control_R"]):

@@ -55,7 +55,8 @@ class FirstShowing(WaylandCase):
     def test_the_compositor_is_told_a_fixed_size_and_no_place(self):
         # What the program asks of the compositor, as the protocol carries it.
         program = self.launch(env={"WAYLAND_DEBUG": "client"})
-        requests = re.findall(r"-> xdg_toplevel@\d+\.(\w+)\((.*)\)$", program.stderr_text(),
+        # libwayland 1.21 writes an object as "xdg_toplevel@34", 1.23 as "xdg_toplevel#34".
+        requests = re.findall(r"-> xdg_toplevel[@#]\d+\.(\w+)\((.*)\)$", program.stderr_text(),
                               re.M)
         sizes = "{}, {}".format(*self.layout.client)
         asked = {name: args for name, args in requests}

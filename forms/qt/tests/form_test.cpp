@@ -20,6 +20,7 @@
 #include "forms/mul_div.h"
 #include "forms/panel.h"
 #include "forms/tick.h"
+#include "forms/qt/accessible.h"
 #include "forms/qt/graphics_qt.h"
 #include "forms/qt/native_window.h"
 #include "tempo/decimal_separator.h"
@@ -363,14 +364,15 @@ TEST_F(LoadedForm, ScreenReadersSeeAFrameAFocusedStatusBarAndAPushButton) {
   ASSERT_EQ(QApplication::activeWindow(), WidgetOf(&form));
 
   // The first panel in tab order answers no clicks: a status bar, with the
-  // focus for screen readers while the window is active.
+  // focus for screen readers while the window is active, unless its texts
+  // are announced.
   QAccessibleInterface* display = QAccessible::queryAccessibleInterface(WidgetOf(form.Panel1));
   ASSERT_NE(display, nullptr);
   EXPECT_EQ(display->role(), QAccessible::StatusBar);
   EXPECT_EQ(display->text(QAccessible::Name), "shown");
   EXPECT_TRUE(display->state().focusable);
-  EXPECT_TRUE(display->state().focused);
-  EXPECT_EQ(frame->focusChild(), display);
+  EXPECT_EQ(display->state().focused, !kAnnouncesNewCaptions);
+  EXPECT_EQ(frame->focusChild() == display, !kAnnouncesNewCaptions);
   ASSERT_NE(display->actionInterface(), nullptr);
   EXPECT_TRUE(display->actionInterface()->actionNames().isEmpty());
   // Nothing else changes: the keyboard focus stays with no panel.
@@ -412,9 +414,66 @@ TEST_F(LoadedForm, TheFocusForScreenReadersGoesAndComesWithTheWindow) {
   WidgetOf(&form)->activateWindow();
   QApplication::processEvents();
   ASSERT_EQ(QApplication::activeWindow(), WidgetOf(&form));
-  EXPECT_TRUE(display->state().focused);
-  EXPECT_EQ(frame->focusChild(), display);
+  EXPECT_EQ(display->state().focused, !kAnnouncesNewCaptions);
+  EXPECT_EQ(frame->focusChild() == display, !kAnnouncesNewCaptions);
 }
+
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+// What the form tells screen readers, caught before Qt's bridge.
+struct Told {
+  QAccessible::Event type;
+  QObject* from;
+  QString text;
+  bool operator==(const Told&) const = default;
+};
+std::vector<Told> told;
+
+void Tell(QAccessibleEvent* event) {
+  QString text;
+  if (event->type() == QAccessible::Announcement)
+    text = static_cast<QAccessibleAnnouncementEvent*>(event)->message();
+  told.push_back({event->type(), event->object(), text});
+}
+
+// Against Qt 6.8: each new caption of the display is a name change of the
+// display and an announcement from the window, an unchanged one tells
+// nothing, and the display's text is announced as the window becomes active.
+TEST_F(LoadedForm, TheDisplaysTextIsAnnouncedAsTheWindowBecomesActive) {
+  QAccessible::installUpdateHandler(Tell);
+  form.Panel1->SetCaption("120.000 bpm");
+  QWidget other;
+  other.show();
+  other.activateWindow();
+  QApplication::processEvents();
+  told.clear();
+  WidgetOf(&form)->activateWindow();
+  QApplication::processEvents();
+  QAccessible::installUpdateHandler(nullptr);
+
+  // Qt tells of the window's new state too.
+  std::vector<Told> announced;
+  for (const Told& event : told)
+    if (event.type == QAccessible::Announcement) announced.push_back(event);
+  const std::vector<Told> expected{{QAccessible::Announcement, WidgetOf(&form), "120.000 bpm"}};
+  EXPECT_EQ(announced, expected);
+}
+
+TEST_F(LoadedForm, EachNewCaptionIsANameChangeAndAnAnnouncement) {
+  told.clear();
+  QAccessible::installUpdateHandler(Tell);
+  form.Panel1->SetCaption("120.000 bpm");
+  form.Panel1->SetCaption("120.000 bpm");
+  form.Panel1->SetCaption("Count Start!");
+  QAccessible::installUpdateHandler(nullptr);
+
+  QWidget* display = WidgetOf(form.Panel1);
+  const std::vector<Told> expected{{QAccessible::NameChanged, display, ""},
+                                   {QAccessible::Announcement, WidgetOf(&form), "120.000 bpm"},
+                                   {QAccessible::NameChanged, display, ""},
+                                   {QAccessible::Announcement, WidgetOf(&form), "Count Start!"}};
+  EXPECT_EQ(told, expected);
+}
+#endif
 
 TEST(Application, ReReadsTheDecimalSeparatorWhenTheLocaleChanges) {
   setenv("LC_ALL", "C", 1);
@@ -439,7 +498,8 @@ TEST(ReadingFocus, IsOnTheFirstPanelInTabOrderNotTheFirstMade) {
 
   QAccessibleInterface* second = QAccessible::queryAccessibleInterface(WidgetOf(form.Panel2));
   EXPECT_EQ(second->role(), QAccessible::StatusBar);
-  EXPECT_TRUE(second->state().focused);
+  EXPECT_TRUE(second->state().focusable);
+  EXPECT_EQ(second->state().focused, !kAnnouncesNewCaptions);
   QAccessibleInterface* first = QAccessible::queryAccessibleInterface(WidgetOf(form.Panel1));
   EXPECT_EQ(first->role(), QAccessible::StaticText);
   EXPECT_FALSE(first->state().focusable);
