@@ -34,12 +34,15 @@ BUTTONS = {"kwin_x11": 2, "kwin_wayland": 2, "xfce": 3}
 
 
 def read_text(image):
-    """What tesseract reads on one line of an image, enlarged four times."""
+    """What tesseract reads on one line of an image, in grey, its levels
+    stretched to black letters on a white ground, and enlarged four times.
+    Without the stretch tesseract 5.5 (Debian 13) read Breeze's grey bar's
+    "ZOQ" as "ZO0Q" (docs/quirks.md: tesseract-5.5-grey-ground)."""
     with tempfile.TemporaryDirectory(prefix="bpm-ocr-") as folder:
         raw, big = os.path.join(folder, "raw.png"), os.path.join(folder, "big.png")
         image.save_png(raw)
-        subprocess.run(["convert", raw, "-resize", "400%", "-colorspace", "gray", big],
-                       check=True, timeout=30)
+        subprocess.run(["convert", raw, "-colorspace", "gray", "-auto-level", "-resize", "400%",
+                        big], check=True, timeout=30)
         return subprocess.run(["tesseract", big, "-", "--psm", "7"], capture_output=True,
                               text=True, check=True, timeout=30).stdout.strip()
 
