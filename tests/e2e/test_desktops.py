@@ -109,7 +109,7 @@ class OnTheDesktop(e2e_case.DesktopCase):
 
     def client_size(self, window):
         """The client area the form describes, or on kwin_x11 as tall as the
-        frame's borders together, the least kwin 5.27 makes a decorated
+        frame's borders together, the least kwin 5.27 and 6.3 make a decorated
         client (docs/quirks.md: kwin-client-floor)."""
         width, height = self.layout.client
         if DESKTOP == "kwin_x11":
