@@ -107,8 +107,10 @@ class KwinX11(SessionDesktop):
     session_name = "KDE"
 
     def _start_session(self):
-        if os.path.exists(SHORTCUTS_ENTRY):
-            self.spawn(autostart_command(SHORTCUTS_ENTRY), name="kglobalacceld")
+        # A removed package leaves its autostart entry (a conffile) behind.
+        daemon = autostart_command(SHORTCUTS_ENTRY) if os.path.exists(SHORTCUTS_ENTRY) else None
+        if daemon and shutil.which(daemon[0]):
+            self.spawn(daemon, name="kglobalacceld")
             waiting.wait_for(lambda: self.bus_has("org.kde.kglobalaccel"), 10,
                              "the global-shortcut daemon on the session bus")
         # No compositing: Xvfb has no GL worth using, and the screen is then
