@@ -110,6 +110,10 @@ class GnomeDesktop(desktop.Desktop):
         self._rd = None
         self._pending = []
         self._scale = 1
+        # The stage's pixels per X pixel's: 1 in mutter 43's physical
+        # layout, the monitor's scale in a logical one (mutter 48 with
+        # scale-monitor-framebuffer and xwayland-native-scaling).
+        self.stage_scale = 1
         self.version = shell_version()
         self.pressed_at = None   # when mutter took the last key press (Wayland)
         super().__init__(width, height, dpi=None, accessibility=True)
@@ -344,6 +348,10 @@ class GnomeDesktop(desktop.Desktop):
         waiting.wait_for(lambda: self.eval("global.display.get_monitor_scale(0)") == scale, 10,
                          f"the monitor's scale to become {scale}")
         self._scale = scale
+        properties = self.call(*DISPLAY_CONFIG, "GetCurrentState", None,
+                               "(ua((ssss)a(siiddada{sv})a{sv})a(iiduba(ssss)a{sv})a{sv})")[3]
+        # layout-mode 1 is logical: the stage and the pointer in logical pixels.
+        self.stage_scale = scale if properties.get("layout-mode") == 1 else 1
 
     def stage_image(self, rect):
         """Pixels of the stage in its own (physical) pixels, whatever the scale."""
@@ -361,7 +369,7 @@ class GnomeDesktop(desktop.Desktop):
     def image(self, window, x=0, y=0, width=None, height=None):
         """A window's client area as the screen shows it, the pointer moved off it."""
         left, top, w, h = self.client_geometry(window)
-        self.move_pointer(self.width - 1, self.height - 1)
+        self.park_pointer()
         return self.screen_image((left + x, top + y, w if width is None else width,
                                   h if height is None else height))
 
@@ -426,6 +434,11 @@ class GnomeDesktop(desktop.Desktop):
             return super().key_up(name)
         self._keysym(name, False)
         self.flush()
+
+    def park_pointer(self):
+        """The pointer to the screen's bottom-right corner, off every window."""
+        self.move_pointer(int(self.width / self.stage_scale) - 1,
+                          int(self.height / self.stage_scale) - 1)
 
     def pointer(self):
         return tuple(self.eval("global.get_pointer().slice(0, 2)"))
