@@ -29,9 +29,7 @@ FILES = sorted(
      f"/usr/share/icons/hicolor/scalable/apps/{APP_ID}.svg",
      "/usr/share/man/man1/bpmcounter.1.gz",
      "/usr/share/doc/bpmcounter/copyright",
-     "/usr/share/doc/bpmcounter/changelog.gz",
-     # debian/bpmcounter.lintian-overrides (docs/quirks.md: appstream-1.0-homepage)
-     "/usr/share/lintian/overrides/bpmcounter"]
+     "/usr/share/doc/bpmcounter/changelog.gz"]
     + [f"/usr/share/icons/hicolor/{n}x{n}/apps/{APP_ID}.png" for n in ICON_SIZES])
 ICON_CACHE = "/usr/share/icons/hicolor/icon-theme.cache"
 SKIP = 77

@@ -3,11 +3,17 @@
 Usage: lint_changes.py CHANGES
 
 Passes when lintian reports no tag of any level on the .deb, the .dsc and the
-source tarball the .changes names, with one exception: a lintian that knows a
-newer Debian Policy than the Standards-Version in debian/control (Debian 13's
-knows 4.7.2; the package is released from Debian 12, whose newest is 4.6.2)
-may say exactly that, as out-of-date-standards-version naming the declared
-version (docs/quirks.md: standards-version-per-release).
+source tarball the .changes names, with two exceptions, each a tag whose cause
+this project cannot honestly remove:
+- a lintian that knows a newer Debian Policy than the Standards-Version in
+  debian/control (Debian 13's knows 4.7.2; the package is released from
+  Debian 12, whose newest is 4.6.2) may say exactly that, as
+  out-of-date-standards-version naming the declared version
+  (docs/quirks.md: standards-version-per-release);
+- a lintian that validates the AppStream data (Debian 13's) may tag
+  appstream-metadata-validation-failed, when the package's tree passes
+  appstreamcli validate-tree with url-homepage-missing alone lowered: the
+  project has no homepage to name (docs/quirks.md: appstream-1.0-homepage).
 """
 
 import json
@@ -15,6 +21,7 @@ import os
 import re
 import subprocess
 import sys
+import tempfile
 
 POLICY_RELEASES = "/usr/share/lintian/data/debian-policy/releases.json"
 
@@ -37,9 +44,29 @@ def standards_version(changes):
         return re.search(r"^Standards-Version: (\S+)$", f.read(), re.M).group(1)
 
 
-def accepted(line, declared, newest):
-    """Whether LINE is the one tag let through: the declared version is older
-    than the newest policy this lintian knows, and the tag says just that."""
+def deb(changes):
+    """The .deb that CHANGES names."""
+    name = re.search(r"^ \S+ \d+ \S+ \S+ (\S+\.deb)$", open(changes).read(), re.M).group(1)
+    return os.path.join(os.path.dirname(changes), name)
+
+
+def passes_without_a_homepage(changes):
+    """Whether the .deb's AppStream data passes the validation lintian runs,
+    with the missing homepage's warning lowered and nothing else."""
+    with tempfile.TemporaryDirectory() as root:
+        subprocess.run(["dpkg-deb", "-x", deb(changes), root], check=True)
+        argv = ["appstreamcli", "validate-tree", "--no-net",
+                "--override=url-homepage-missing=pedantic", root]
+        result = subprocess.run(argv, capture_output=True, text=True)
+    print(f"{' '.join(argv[:-1])} (the .deb's files): exit {result.returncode}")
+    print((result.stdout + result.stderr).strip())
+    return result.returncode == 0
+
+
+def accepted(line, declared, newest, changes):
+    """Whether LINE is one of the two tags let through (see above)."""
+    if re.fullmatch(r"W: bpmcounter: appstream-metadata-validation-failed .*", line):
+        return passes_without_a_homepage(changes)
     if version_key(declared) >= version_key(newest):
         return False
     return re.fullmatch(rf"I: bpmcounter source: out-of-date-standards-version "
@@ -59,8 +86,8 @@ def main(changes):
         failures.append(f"lintian exit {lint.returncode}")
     # Each tag is a line "X: PACKAGE[ TYPE]: TAG ...", whatever its level.
     for line in re.findall(r"^[A-Z]: \S+(?: \S+)?: .*$", report, re.M):
-        if accepted(line, declared, newest):
-            print(f"accepted, as lintian knows a newer policy than {declared}: {line}")
+        if accepted(line, declared, newest, changes):
+            print(f"accepted: {line}")
         else:
             failures.append(f"lintian reports {line}")
     for failure in failures:
