@@ -173,6 +173,25 @@ class DesktopCase(unittest.TestCase):
         self.wait_display(program, FIRST_TAP_TEXT)
         return first
 
+    def check_space_taps_and_other_keys(self, modifiers):
+        """Space counts alone and with each of the modifiers held (the
+        desktop's key names); six other keys count nothing: had any of them
+        counted, the last tap's tempo would show more intervals."""
+        program = self.launch()
+        first = self.start_measuring(program)
+        time.sleep(0.2)
+        self.tap_for_tempo(program, 1, first)
+        for intervals, modifier in enumerate(modifiers, start=2):
+            with self.subTest(modifier=modifier):
+                time.sleep(0.1)
+                self.tap_for_tempo(program, intervals, first, modifiers=(modifier,))
+        shown = self.display(program)
+        for key in ("a", "5", "Return", "Escape", "Left", "F2"):
+            self.desktop.key(key)
+        time.sleep(0.2 * waiting.SLOW)
+        self.assertEqual(self.display(program), shown, "a key other than Space changed the display")
+        self.tap_for_tempo(program, len(modifiers) + 2, first)
+
 
 def main(screen=(1024, 768), dpi=96, desktop_class=desktop.Desktop):
     """Runs the test file's cases on one desktop of that screen size and

@@ -185,20 +185,7 @@ class DesktopEntry(GnomeCase):
 
 class Keys(GnomeCase):
     def test_space_taps_and_other_keys(self):
-        program = self.launch()
-        first = self.start_measuring(program)
-        time.sleep(0.2)
-        self.tap_for_tempo(program, 1, first)
-        for n, modifier in enumerate(("Shift_L", "Control_L"), start=2):
-            with self.subTest(modifier=modifier):
-                time.sleep(0.1)
-                self.tap_for_tempo(program, n, first, modifiers=(modifier,))
-        shown = self.display(program)
-        for key in ("a", "5", "Return", "Escape", "Left", "F2"):
-            self.desktop.key(key)
-        time.sleep(0.2 * waiting.SLOW)
-        self.assertEqual(self.display(program), shown, "a key other than Space changed the display")
-        self.tap_for_tempo(program, 4, first)
+        self.check_space_taps_and_other_keys(("Shift_L", "Control_L"))
 
     def test_click_on_reset(self):
         program = self.launch()

@@ -1,16 +1,12 @@
 """The keyboard as a user taps: Space counts, with any modifier and when held
 down; every other key changes nothing."""
 
-import os
-import sys
 import time
 
 import e2e_case
+import held_space
 import waiting
-from e2e_case import FIRST_TAP_TEXT, START_TEXT, is_tempo
-
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "bench"))
-import tap_error  # noqa: E402
+from e2e_case import FIRST_TAP_TEXT, START_TEXT
 
 # Pressed where the display would show it if they counted as taps.
 OTHER_KEYS = ["a", "q", "z", "0", "5", "9", "Return", "KP_Enter", "Escape",
@@ -109,19 +105,8 @@ class Keys(e2e_case.DesktopCase):
                 return text if text != before else None
 
             shown = waiting.wait_for(answered, 5, "the display to change after a tap")
-            self.assertTrue(is_tempo(shown), f"a tap {gap} s after the last gave {shown}")
-            # How many repeats counted is not known: the tempo must be that
-            # of some number of intervals over the time since the press.
-            allowed = set(tap_error.intervals_for(
-                tap_error.shown_tempo(shown), round((sent - pressed) * 1000),
-                round((e2e_case.KEY_LATENCY + 0.002) * 1000)))
-            self.assertTrue(allowed, f"{shown} is no tempo of taps {sent - pressed:.3f} s apart")
-            if earlier is None:
-                self.assertGreater(min(allowed), 2, f"{shown}: Space was not repeated")
-            else:
-                self.assertTrue({n - 1 for n in allowed} & earlier,
-                                f"{shown} is not one interval more than the tap before")
-            earlier = allowed
+            earlier = held_space.check_tap(self, shown, gap, round((sent - pressed) * 1000),
+                                           round((e2e_case.KEY_LATENCY + 0.002) * 1000), earlier)
 
     def test_other_keys_change_nothing_while_waiting(self):
         for key in OTHER_KEYS:

@@ -107,22 +107,7 @@ class Strip(WaylandCase, test_strip.Strip):
 
 class Keys(WaylandCase):
     def test_space_taps_and_other_keys(self):
-        program = self.launch()
-        first = self.start_measuring(program)
-        time.sleep(0.2)
-        self.tap_for_tempo(program, 1, first)
-        for modifier in ("shift", "ctrl", "alt"):
-            with self.subTest(modifier=modifier):
-                time.sleep(0.1)
-                self.tap_for_tempo(program, 2 + ("shift", "ctrl", "alt").index(modifier), first,
-                                   modifiers=(modifier,))
-        shown = self.display(program)
-        for key in ("a", "5", "Return", "Escape", "Left", "F2"):
-            self.desktop.key(key)
-        time.sleep(0.2 * waiting.SLOW)
-        self.assertEqual(self.display(program), shown, "a key other than Space changed the display")
-        # Had any of them counted, the next tempo would show more intervals.
-        self.tap_for_tempo(program, 5, first)
+        self.check_space_taps_and_other_keys(("shift", "ctrl", "alt"))
 
     def test_click_on_reset(self):
         program = self.launch()

@@ -3,18 +3,14 @@ that the compositor passes on from the keyboard, not the moment the program
 handles the key. Keys come from the desktop's keyboard tool that stamps
 them (wtype stamps every key 0), sent in a burst with stamps far apart."""
 
-import os
-import sys
 import time
 
 import e2e_case
+import held_space
 import test_wayland
 import waiting
 from e2e_case import FIRST_TAP_TEXT, START_TEXT, is_tempo, tempo_of
 from wayland_desktop import now_ms
-
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "bench"))
-import tap_error  # noqa: E402
 
 HOLD = 1.2   # seconds: past sway's repeat delay of 600 ms
 
@@ -66,19 +62,8 @@ class StampedKeys(test_wayland.WaylandCase):
                 return text if text != before else None
 
             shown = waiting.wait_for(answered, 5, "the display to change after a tap")
-            self.assertTrue(is_tempo(shown), f"a tap {gap} s after the last gave {shown}")
-            # Repeats were handled in between, how many is not known: the
-            # tempo must be that of some number of intervals over exactly
-            # the time from the held press's stamp to this tap's.
-            elapsed = (stamp - pressed) % 2**32
-            allowed = set(tap_error.intervals_for(tap_error.shown_tempo(shown), elapsed))
-            self.assertTrue(allowed, f"{shown} is no tempo of taps {elapsed} ms apart")
-            if earlier is None:
-                self.assertGreater(min(allowed), 2, f"{shown}: Space was not repeated")
-            else:
-                self.assertTrue({n - 1 for n in allowed} & earlier,
-                                f"{shown} is not one interval more than the tap before")
-            earlier = allowed
+            # Exactly the time from the held press's stamp to this tap's.
+            earlier = held_space.check_tap(self, shown, gap, (stamp - pressed) % 2**32, 0, earlier)
 
     def test_stamps_on_another_clock_are_not_used(self):
         # A keyboard on a clock of another base: stamps an hour ahead of

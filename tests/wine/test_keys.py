@@ -11,6 +11,7 @@ import sys
 import time
 
 import e2e_path  # noqa: F401  (puts tests/e2e on the module path)
+import held_space
 import processes
 import waiting
 import wine_case
@@ -151,19 +152,8 @@ class Keys(wine_case.WineCase):
                 return text if text != before else None
 
             shown = waiting.wait_for(answered, 5, "the display to change after a tap")
-            self.assertTrue(is_tempo(shown), f"a tap {gap} s after the last gave {shown}")
-            # How many repeats counted is not known: the tempo must be that
-            # of some number of intervals over the time since the press.
-            allowed = set(tap_error.intervals_for(tap_error.shown_tempo(shown),
-                                                  round((sent - pressed) * 1000),
-                                                  round(KEY_LATENCY * 1000)))
-            self.assertTrue(allowed, f"{shown} is no tempo of taps {sent - pressed:.3f} s apart")
-            if earlier is None:
-                self.assertGreater(min(allowed), 2, f"{shown}: Space was not repeated")
-            else:
-                self.assertTrue({n - 1 for n in allowed} & earlier,
-                                f"{shown} is not one interval more than the tap before")
-            earlier = allowed
+            earlier = held_space.check_tap(self, shown, gap, round((sent - pressed) * 1000),
+                                           round(KEY_LATENCY * 1000), earlier)
 
     def test_minimised_counts_nothing_and_restores_as_it_was(self):
         program = self.launch()
