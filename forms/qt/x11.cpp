@@ -66,10 +66,11 @@ std::optional<QMargins> ReadFrameExtents(xcb_connection_t* connection, xcb_windo
 
 // Waits on Qt's own connection (Qt selects property changes and structure
 // events on its windows) for the window manager's first word on the frame of
-// one window, and for its synthetic ConfigureNotify (ICCCM 4.1.5), sent once
-// it has framed, placed and sized the client: kwin sizes the client after it
-// has set the extents, so only then has the client the size the frame goes
-// around.
+// one window, and for the ConfigureNotify that follows it once the client is
+// framed, placed and sized: kwin sizes the client after it has set the
+// extents, so only then has the client the size the frame goes around. kwin
+// 5.27 sends a synthetic one (ICCCM 4.1.5); kwin 6 resizes the client and
+// leaves it the server's real one (docs/quirks.md: frame-extents-after-map).
 class FrameExtentsWatch : public QObject, public QAbstractNativeEventFilter {
  public:
   // Goes with `owner`, the window, at the latest.
@@ -85,10 +86,13 @@ class FrameExtentsWatch : public QObject, public QAbstractNativeEventFilter {
     if (type != "xcb_generic_event_t") return false;
     const auto* event = static_cast<const xcb_generic_event_t*>(message);
     const auto kind = event->response_type & 0x7f;
-    if (kind == XCB_CONFIGURE_NOTIFY && (event->response_type & 0x80) &&
-        reinterpret_cast<const xcb_configure_notify_event_t*>(event)->window == window_)
-      placed_ = true;
-    else if (kind == XCB_PROPERTY_NOTIFY &&
+    if (kind == XCB_CONFIGURE_NOTIFY &&
+        reinterpret_cast<const xcb_configure_notify_event_t*>(event)->window == window_) {
+      // A real one before the frame is only the program's own move or size;
+      // mutter 48 sends no synthetic one either (docs/quirks.md:
+      // mutter-answers-no-frame).
+      if ((event->response_type & 0x80) || framed_) placed_ = true;
+    } else if (kind == XCB_PROPERTY_NOTIFY &&
              reinterpret_cast<const xcb_property_notify_event_t*>(event)->window == window_ &&
              reinterpret_cast<const xcb_property_notify_event_t*>(event)->atom == extents_)
       framed_ = true;
@@ -100,6 +104,12 @@ class FrameExtentsWatch : public QObject, public QAbstractNativeEventFilter {
         xcb_get_geometry_reply(connection_, xcb_get_geometry(connection_, window_), nullptr),
         &std::free);
     if (!frame || !geometry) return false;
+    // A frame of nothing is where the window already is; mutter's answer of
+    // nothing may still be on its way (docs/quirks.md: mutter-answers-no-frame).
+    if (frame->isNull()) {
+      framed_ = false;
+      return false;
+    }
     End();
     known_(*frame, QSize(geometry->width, geometry->height));
     return false;
@@ -187,7 +197,12 @@ std::optional<QMargins> FrameExtents(QWidget& window) {
     if (left.count() <= 0 || poll(&wake, 1, static_cast<int>(left.count())) <= 0) break;
   }
 
-  return read();
+  // mutter 48 answers "no frame" for a window it will frame, as it makes the
+  // frame only at the map: such an answer is no answer, and the extents
+  // after the map place the window (docs/quirks.md: mutter-answers-no-frame).
+  const auto answer = read();
+  if (answer && answer->isNull()) return std::nullopt;
+  return answer;
 }
 
 void OnFirstFrameExtents(QWidget& window, std::function<void(QMargins, QSize)> known) {

@@ -18,7 +18,8 @@ bool PlatformIsXcb();
 // Asks the window manager how wide the frame of this created, unmapped window
 // will be, waiting up to about 200 ms. Without a window manager there is no
 // frame; nothing when one manages the screen but gave no answer (kwin has no
-// such request): it tells the frame only once the window is mapped.
+// such request) or answered with no frame at all (mutter 48): it tells the
+// frame only once the window is mapped.
 std::optional<QMargins> FrameExtents(QWidget& window);
 
 // Calls `known` once, with the frame and the client's size, when the window

@@ -16,20 +16,39 @@ SCREENSHOT = "docs/screenshot.png"
 KEPT_HINTS = {"cid-contains-uppercase-letter"}
 
 
+def appstream_version():
+    said = subprocess.run(["appstreamcli", "--version"], capture_output=True, text=True).stdout
+    return tuple(int(n) for n in re.search(r"(\d+)\.(\d+)", said).groups())
+
+
 def main(path, desktop, executable, version, source_dir):
     failures = []
-    result = subprocess.run(["appstreamcli", "validate", "--pedantic", "--no-net", path],
-                            capture_output=True, text=True)
+    kept = set(KEPT_HINTS)
+    override = []
+    if appstream_version() >= (1, 0):
+        # AppStream 1.0 warns of a missing homepage, and lets a component
+        # that has none lower the warning: the project has no web address
+        # (docs/quirks.md: appstream-1.0-homepage).
+        override = ["--override=url-homepage-missing=pedantic"]
+        kept.add("url-homepage-missing")
+    else:
+        # 0.16 does not know the developer element yet
+        # (docs/quirks.md: appstream-0.16-developer-element).
+        kept.add("unknown-tag")
+    argv = ["appstreamcli", "validate", "--pedantic", "--no-net", *override, path]
+    result = subprocess.run(argv, capture_output=True, text=True)
     report = (result.stdout + result.stderr).strip()
-    print(f"appstreamcli validate --pedantic --no-net {os.path.basename(path)}:"
-          f" exit {result.returncode}")
+    print(f"{' '.join(argv[:-1])} {os.path.basename(path)}: exit {result.returncode}")
     print(report)
     if result.returncode != 0:
         failures.append("appstreamcli validate failed")
     # Each issue is a line "X: ID:LINE: TAG HINT".
-    tags = set(re.findall(r"^[EWIP]: \S+ (\S+)", report, re.M))
-    if tags - KEPT_HINTS:
-        failures.append(f"appstreamcli reports {sorted(tags - KEPT_HINTS)}")
+    issues = re.findall(r"^([EWIP]): \S+ (\S+)(?: (.*))?$", report, re.M)
+    for level, tag, hint in issues:
+        if tag not in kept:
+            failures.append(f"appstreamcli reports {level} {tag} {hint}")
+        elif tag == "unknown-tag" and (level, hint) != ("I", "developer"):
+            failures.append(f"appstreamcli reports {level} {tag} {hint}: only developer is new")
 
     root = ET.parse(path).getroot()
     app_id = root.findtext("id")
@@ -42,6 +61,9 @@ def main(path, desktop, executable, version, source_dir):
     if root.findtext("provides/binary") != executable:
         failures.append(f"provides binary {root.findtext('provides/binary')!r}, "
                         f"expected {executable!r}")
+    developer = root.find("developer")
+    if developer is None or not developer.get("id") or not (developer.findtext("name") or "").strip():
+        failures.append("no developer with an id and a name")
     releases = root.findall("releases/release")
     if not releases or releases[0].get("version") != version:
         found = releases[0].get("version") if releases else None

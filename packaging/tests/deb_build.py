@@ -7,7 +7,8 @@ script/package) into OUT_DIR, then checks the control fields (Depends computed
 from the binary's libraries, Recommends, Section, Maintainer, Description),
 that the binary is stripped, has no .comment section and carries the hardening
 flags, that every file is root's, and that lintian --pedantic --display-info
-reports no tag of any level on the .deb, the .dsc and the .changes.
+reports no tag of any level on the .deb, the .dsc and the .changes
+(lint_changes.py, which says the one exception).
 """
 
 import os
@@ -17,9 +18,30 @@ import subprocess
 import sys
 import tempfile
 
+import lint_changes
+
 
 def run(argv, **kwargs):
     return subprocess.run(argv, capture_output=True, text=True, **kwargs)
+
+
+# The libraries the program links, by soname, and the package Debian 12
+# ships each in.
+LIBRARIES = {"libc.so.6": "libc6", "libstdc++.so.6": "libstdc++6",
+             "libQt6Core.so.6": "libqt6core6", "libQt6Gui.so.6": "libqt6gui6",
+             "libQt6Widgets.so.6": "libqt6widgets6"}
+
+
+def library_package(soname):
+    """The package of this architecture that holds SONAME in its multiarch
+    folder, as dpkg-shlibdeps finds it, or None."""
+    multiarch = run(["dpkg-architecture", "-qDEB_HOST_MULTIARCH"]).stdout.strip()
+    arch = run(["dpkg", "--print-architecture"]).stdout.strip()
+    for line in run(["dpkg-query", "-S", f"*/{multiarch}/{soname}"]).stdout.splitlines():
+        package, _, path = line.partition(": ")
+        if path.endswith(f"/{multiarch}/{soname}") and package.endswith(f":{arch}"):
+            return package[:-len(arch) - 1]
+    return None
 
 
 def control_fields(deb, version):
@@ -39,10 +61,15 @@ def control_fields(deb, version):
         failures.append(f"Maintainer {fields['Maintainer']!r} is not 'Name <address>'")
     if not re.search(r"(^|, )qt6-wayland(,|$)", fields["Depends"]):
         failures.append(f"Depends lacks Qt's Wayland plugin, qt6-wayland: {fields['Depends']!r}")
-    # Computed by dpkg-shlibdeps from what the binary links, with versions.
-    for library in ("libc6", "libstdc++6", "libqt6core6", "libqt6gui6", "libqt6widgets6"):
-        if not re.search(rf"(^|, ){re.escape(library)} \(>= [^)]+\)", fields["Depends"]):
-            failures.append(f"Depends lacks a versioned {library}: {fields['Depends']!r}")
+    # Computed by dpkg-shlibdeps from what the binary links, with versions:
+    # each library the package that holds it here, which Debian 13 may have
+    # renamed for 64-bit time (docs/quirks.md: debian-t64-library-packages).
+    for soname, library in LIBRARIES.items():
+        holder = library_package(soname)
+        if holder not in (library, library + "t64"):
+            failures.append(f"{soname} is in {holder!r} here, not {library!r} or {library}t64")
+        elif not re.search(rf"(^|, ){re.escape(holder)} \(>= [^)]+\)", fields["Depends"]):
+            failures.append(f"Depends lacks a versioned {holder} ({soname}): {fields['Depends']!r}")
     synopsis, _, extended = fields["Description"].partition("\n")
     if not synopsis or not extended.strip():
         failures.append("Description lacks a synopsis or the extended text")
@@ -111,14 +138,7 @@ def main(script, out_dir, version):
     else:
         # The .changes names the .deb, the .dsc and its tarball: lintian
         # reads all of them.
-        lint = run(["lintian", "--pedantic", "--display-info", "--fail-on",
-                    "error,warning,info,pedantic", changes])
-        report = (lint.stdout + lint.stderr).strip()
-        print(f"lintian --pedantic --display-info {os.path.basename(changes)}:"
-              f" exit {lint.returncode}")
-        print(report)
-        # Each tag is a line "X: PACKAGE[ TYPE]: TAG ...", whatever its level.
-        if lint.returncode != 0 or re.search(r"^[A-Z]: \S+( \S+)?: ", report, re.M):
+        if lint_changes.main(changes) != 0:
             failures.append("lintian reports tags")
 
     for failure in failures:

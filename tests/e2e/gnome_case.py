@@ -89,7 +89,7 @@ class GnomeCase(e2e_case.DesktopCase):
         meta = self.meta(window)
         fx, fy, fw, _ = meta["frame"]
         cy = meta["client"][1]
-        self.desktop.move_pointer(self.screen[0] - 1, self.screen[1] - 1)
+        self.desktop.park_pointer()
         return self.desktop.screen_image((fx + CORNER, fy + CORNER, fw - 2 * CORNER,
                                           cy - fy - CORNER - 1))
 
@@ -162,6 +162,12 @@ class FirstShowing(GnomeCase):
         waiting.wait_for(lambda: len(self.buttons(windows[0])) == 3, 5,
                          "three buttons on xlogo's title bar")
         program = self.launch()
+        # mutter 48's frames are drawn by a process of their own, which may
+        # draw the title bar after the client has shown its letters: the
+        # count waits for the title's text, drawn with the buttons
+        # (docs/quirks.md: mutter-48-frame-drawn-later).
+        waiting.wait_for(lambda: dark_runs(self.title_bar(program.window), gap=8), 5,
+                         "the program's title bar to be drawn")
         buttons = self.buttons(program.window)
         self.assertEqual(len(buttons), 2, f"buttons at columns {buttons}")
 

@@ -110,6 +110,11 @@ class GnomeDesktop(desktop.Desktop):
         self._rd = None
         self._pending = []
         self._scale = 1
+        # The stage's pixels per X pixel's: 1 in mutter 43's physical
+        # layout, the monitor's scale in a logical one (mutter 48 with
+        # scale-monitor-framebuffer and xwayland-native-scaling).
+        self.stage_scale = 1
+        self.version = shell_version()
         self.pressed_at = None   # when mutter took the last key press (Wayland)
         super().__init__(width, height, dpi=None, accessibility=True)
 
@@ -231,13 +236,12 @@ class GnomeDesktop(desktop.Desktop):
     def _write_extension(self):
         folder = os.path.join(self._folder("data"), "gnome-shell", "extensions", EXTENSION_UUID)
         os.makedirs(folder)
-        version = shell_version()
         with open(os.path.join(folder, "metadata.json"), "w") as f:
             json.dump({"uuid": EXTENSION_UUID, "name": "BPM e2e unsafe mode",
                        "description": "Opens Eval and Screenshot to the tests.",
-                       "shell-version": [str(version)]}, f)
+                       "shell-version": [str(self.version)]}, f)
         with open(os.path.join(folder, "extension.js"), "w") as f:
-            f.write(EXTENSION_MODULE if version >= 45 else EXTENSION_SCRIPT)
+            f.write(EXTENSION_MODULE if self.version >= 45 else EXTENSION_SCRIPT)
 
     def _shell_ready(self):
         if self.shell.poll() is not None:
@@ -245,9 +249,16 @@ class GnomeDesktop(desktop.Desktop):
                 raise RuntimeError(f"gnome-shell ended with {self.shell.returncode}: "
                                    + f.read()[-3000:])
         try:
-            return self.eval("global.context.unsafe_mode && !Main.layoutManager._startingUp")
+            ok, result = self._eval("global.context.unsafe_mode && "
+                                    "!Main.layoutManager._startingUp")
         except GLib.Error:
             return False
+        # Eval answers (false, "") until the extension has turned unsafe
+        # mode on; anything else is the code's own failure
+        # (docs/quirks.md: gnome-shell-eval-before-unsafe-mode).
+        if not ok and result:
+            raise RuntimeError(f"gnome-shell's Eval failed: {result}")
+        return ok and json.loads(result)
 
     def close(self):
         self._rd = None
@@ -269,10 +280,13 @@ class GnomeDesktop(desktop.Desktop):
                                    Gio.DBusCallFlags.NONE, int(timeout * 1000 * waiting.SLOW),
                                    None).unpack()
 
+    def _eval(self, code):
+        return self.call("org.gnome.Shell", "/org/gnome/Shell", "org.gnome.Shell", "Eval",
+                         GLib.Variant("(s)", (code,)), "(bs)")
+
     def eval(self, code):
         """The value of JavaScript run in the shell, through JSON."""
-        ok, result = self.call("org.gnome.Shell", "/org/gnome/Shell", "org.gnome.Shell", "Eval",
-                               GLib.Variant("(s)", (code,)), "(bs)")
+        ok, result = self._eval(code)
         if not ok:
             raise RuntimeError(f"gnome-shell's Eval failed on {code!r}: {result}")
         return json.loads(result) if result else None
@@ -282,6 +296,9 @@ class GnomeDesktop(desktop.Desktop):
         client rects, whether it is decorated by the client, can be
         maximised or minimised, is minimised or has the focus, its kind,
         whether it is a dialog attached to its parent."""
+        # docs/quirks.md: mutter-48-no-is-client-decorated
+        client_decorated = ("w.is_client_decorated()" if self.version < 48
+                            else "!w.decorated")
         return self.eval(f"""
             (() => {{
               const w = global.display.list_all_windows().find(
@@ -290,7 +307,7 @@ class GnomeDesktop(desktop.Desktop):
               const f = w.get_frame_rect(), c = w.frame_rect_to_client_rect(f);
               return {{title: w.get_title(), wm_class: w.get_wm_class(),
                        frame: [f.x, f.y, f.width, f.height], client: [c.x, c.y, c.width, c.height],
-                       client_decorated: w.is_client_decorated(), can_maximize: w.can_maximize(),
+                       client_decorated: {client_decorated}, can_maximize: w.can_maximize(),
                        can_minimize: w.can_minimize(), minimized: w.minimized,
                        focus: w.has_focus(), type: w.get_window_type(),
                        attached: w.is_attached_dialog()}};
@@ -331,6 +348,10 @@ class GnomeDesktop(desktop.Desktop):
         waiting.wait_for(lambda: self.eval("global.display.get_monitor_scale(0)") == scale, 10,
                          f"the monitor's scale to become {scale}")
         self._scale = scale
+        properties = self.call(*DISPLAY_CONFIG, "GetCurrentState", None,
+                               "(ua((ssss)a(siiddada{sv})a{sv})a(iiduba(ssss)a{sv})a{sv})")[3]
+        # layout-mode 1 is logical: the stage and the pointer in logical pixels.
+        self.stage_scale = scale if properties.get("layout-mode") == 1 else 1
 
     def stage_image(self, rect):
         """Pixels of the stage in its own (physical) pixels, whatever the scale."""
@@ -348,7 +369,7 @@ class GnomeDesktop(desktop.Desktop):
     def image(self, window, x=0, y=0, width=None, height=None):
         """A window's client area as the screen shows it, the pointer moved off it."""
         left, top, w, h = self.client_geometry(window)
-        self.move_pointer(self.width - 1, self.height - 1)
+        self.park_pointer()
         return self.screen_image((left + x, top + y, w if width is None else width,
                                   h if height is None else height))
 
@@ -413,6 +434,11 @@ class GnomeDesktop(desktop.Desktop):
             return super().key_up(name)
         self._keysym(name, False)
         self.flush()
+
+    def park_pointer(self):
+        """The pointer to the screen's bottom-right corner, off every window."""
+        self.move_pointer(int(self.width / self.stage_scale) - 1,
+                          int(self.height / self.stage_scale) - 1)
 
     def pointer(self):
         return tuple(self.eval("global.get_pointer().slice(0, 2)"))

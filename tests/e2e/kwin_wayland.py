@@ -20,7 +20,10 @@ import x_window_managers
 MARK = "bpm-window "
 
 QUERY = """
-var all = workspace.clientList();
+// KWin 6 lists its windows with windowList(); 5.27 with clientList()
+// (docs/quirks.md: kwin-6-scripting-windows).
+var all = typeof workspace.windowList === "function" ? workspace.windowList()
+                                                      : workspace.clientList();
 function rect(g) { return [g.x, g.y, g.width, g.height]; }
 for (var i = 0; i < all.length; i++) {
   var w = all[i];

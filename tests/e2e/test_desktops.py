@@ -34,12 +34,15 @@ BUTTONS = {"kwin_x11": 2, "kwin_wayland": 2, "xfce": 3}
 
 
 def read_text(image):
-    """What tesseract reads on one line of an image, enlarged four times."""
+    """What tesseract reads on one line of an image, in grey, its levels
+    stretched to black letters on a white ground, and enlarged four times.
+    Without the stretch tesseract 5.5 (Debian 13) read Breeze's grey bar's
+    "ZOQ" as "ZO0Q" (docs/quirks.md: tesseract-5.5-grey-ground)."""
     with tempfile.TemporaryDirectory(prefix="bpm-ocr-") as folder:
         raw, big = os.path.join(folder, "raw.png"), os.path.join(folder, "big.png")
         image.save_png(raw)
-        subprocess.run(["convert", raw, "-resize", "400%", "-colorspace", "gray", big],
-                       check=True, timeout=30)
+        subprocess.run(["convert", raw, "-colorspace", "gray", "-auto-level", "-resize", "400%",
+                        big], check=True, timeout=30)
         return subprocess.run(["tesseract", big, "-", "--psm", "7"], capture_output=True,
                               text=True, check=True, timeout=30).stdout.strip()
 
@@ -106,7 +109,7 @@ class OnTheDesktop(e2e_case.DesktopCase):
 
     def client_size(self, window):
         """The client area the form describes, or on kwin_x11 as tall as the
-        frame's borders together, the least kwin 5.27 makes a decorated
+        frame's borders together, the least kwin 5.27 and 6.3 make a decorated
         client (docs/quirks.md: kwin-client-floor)."""
         width, height = self.layout.client
         if DESKTOP == "kwin_x11":

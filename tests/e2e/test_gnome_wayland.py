@@ -47,13 +47,20 @@ class DoubleScale(gnome_case.GnomeCase):
         d.set_monitor_scale(2)
         self.addCleanup(d.set_monitor_scale, 1)
         program = self.launch()
+        # Drawn at twice the size in X pixels; mutter's rects are in the
+        # stage's, logical on mutter 48 (d.stage_scale).
+        client = expected.layout(192).client
+        self.assertEqual(d.client_geometry(program.window)[2:], client)
+        k = d.stage_scale
         meta = self.meta(program.window)
-        self.assertEqual(tuple(meta["client"][2:]), expected.layout(192).client)
+        self.assertEqual(tuple(meta["client"][2:]), (client[0] // k, client[1] // k))
         fx, fy, fw, fh = meta["frame"]
-        self.assertLessEqual(abs(2 * fx + fw - d.width), 2, f"frame {meta['frame']} not centred")
-        self.assertLessEqual(abs(2 * fy + fh - d.height), 2, f"frame {meta['frame']} not centred")
-        bar = d.stage_image((fx + gnome_case.CORNER, fy + gnome_case.CORNER,
-                             fw - 2 * gnome_case.CORNER, meta["client"][1] - fy - gnome_case.CORNER - 1))
+        width, height = d.width // k, d.height // k
+        self.assertLessEqual(abs(2 * fx + fw - width), 2, f"frame {meta['frame']} not centred")
+        self.assertLessEqual(abs(2 * fy + fh - height), 2, f"frame {meta['frame']} not centred")
+        corner = gnome_case.CORNER * k
+        bar = d.stage_image((fx * k + corner, fy * k + corner, fw * k - 2 * corner,
+                             (meta["client"][1] - fy) * k - corner - 1))
         text = gnome_case.ocr(bar, os.path.join(e2e_case.out_dir(), "gnome-wayland-2x-title-bar.png"))
         self.assertIn(gnome_case.CAPTION, text.replace("\u2019", "'"), f"OCR read {text!r}")
 

@@ -44,6 +44,19 @@ class SessionDesktop(desktop.Desktop):
         if not getattr(self, "_bus_started", False):
             super()._start_dbus()
 
+    def bus_has(self, name):
+        """Whether a name has an owner on the desktop's session bus."""
+        from gi.repository import Gio, GLib
+        bus = Gio.DBusConnection.new_for_address_sync(
+            self.bus_address, Gio.DBusConnectionFlags.AUTHENTICATION_CLIENT |
+            Gio.DBusConnectionFlags.MESSAGE_BUS_CONNECTION, None, None)
+        try:
+            return bus.call_sync("org.freedesktop.DBus", "/org/freedesktop/DBus",
+                                 "org.freedesktop.DBus", "NameHasOwner", GLib.Variant("(s)", (name,)),
+                                 None, Gio.DBusCallFlags.NONE, 5000, None).unpack()[0]
+        finally:
+            bus.close_sync(None)
+
     def _install_entry(self):
         """The desktop entry and the icons, where the .deb puts them under
         /usr/share, here under the private XDG_DATA_HOME."""
@@ -74,10 +87,32 @@ class SessionDesktop(desktop.Desktop):
         return not self.viewable(window)
 
 
+# Plasma 6's session starts its global-shortcut daemon from this entry;
+# kwin_x11 6 takes Alt+F4 and its other shortcuts through it, and nothing
+# starts it for kwin (docs/quirks.md: kwin-x11-6-shortcut-daemon). kwin
+# 5.27's daemon (kglobalaccel5) is started by D-Bus when kwin asks for it.
+SHORTCUTS_ENTRY = "/etc/xdg/autostart/kglobalacceld.desktop"
+
+
+def autostart_command(entry):
+    """The Exec line of an XDG autostart entry, as a list (no field codes)."""
+    with open(entry, encoding="utf-8") as f:
+        for line in f:
+            if line.startswith("Exec="):
+                return line[len("Exec="):].split()
+    raise ValueError(f"{entry} has no Exec line")
+
+
 class KwinX11(SessionDesktop):
     session_name = "KDE"
 
     def _start_session(self):
+        # A removed package leaves its autostart entry (a conffile) behind.
+        daemon = autostart_command(SHORTCUTS_ENTRY) if os.path.exists(SHORTCUTS_ENTRY) else None
+        if daemon and shutil.which(daemon[0]):
+            self.spawn(daemon, name="kglobalacceld")
+            waiting.wait_for(lambda: self.bus_has("org.kde.kglobalaccel"), 10,
+                             "the global-shortcut daemon on the session bus")
         # No compositing: Xvfb has no GL worth using, and the screen is then
         # what the root window holds.
         self.spawn(["kwin_x11", "--replace"], env=self.env(KWIN_COMPOSE="N"), name="kwin_x11")
