@@ -175,7 +175,14 @@ class Packages(wine_case.WineCase):
                             "Start Menu", "Programs", NAME + ".lnk")
 
     def temp(self):
-        return os.path.join(self.user_dir(), "Temp")
+        """The user's %TEMP% as Wine sets it, relative to the profile: Wine 8
+        has it at Temp, Wine 10 where Windows has it, AppData/Local/Temp."""
+        result = self.desktop.wine(["cmd", "/c", "echo", "%TEMP%"])
+        self.assertEqual(result.returncode, 0, result.stderr.decode(errors="replace"))
+        temp = result.stdout.decode("utf-8", "replace").strip()
+        profile = "C:\\users\\%s\\" % os.path.basename(self.user_dir())
+        self.assertTrue(temp.lower().startswith(profile.lower()), f"%TEMP% is {temp!r}")
+        return temp[len(profile):].replace("\\", "/")
 
     def profile(self):
         """Every file and folder of the user's profile, the temporary ones too."""

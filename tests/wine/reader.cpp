@@ -30,7 +30,8 @@
 //                           or why there is none, and its accessible name
 //
 // Exit status 0 when the window asked for was found, 1 when not, 2 on bad
-// usage. Rects are in screen coordinates: [left, top, right, bottom].
+// usage (or when it can't be DPI aware). Rects are in screen coordinates,
+// in pixels: [left, top, right, bottom].
 #include <windows.h>
 #include <oleacc.h>
 
@@ -531,6 +532,13 @@ int Usage() {
 }  // namespace
 
 int main() {
+  // System DPI aware, as the program's manifest makes the program: else a
+  // Wine that scales as Windows does (10 does, 8 doesn't) shows the reader
+  // a 96 dpi screen and rects that are not the X windows' pixels.
+  if (!SetProcessDPIAware()) {
+    std::fprintf(stderr, "reader: SetProcessDPIAware failed\n");
+    return 2;
+  }
   // Arguments as wide characters: captions and faces are not ANSI text.
   int count = 0;
   wchar_t** args = CommandLineToArgvW(GetCommandLineW(), &count);

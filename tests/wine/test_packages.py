@@ -237,7 +237,8 @@ class Packages(installer_case.Packages):
         # NSIS's copy cannot delete itself; the next start removes it and its folder.
         left = self.profile() - before
         self.assertEqual(len(left), 2, left)
-        folder = [p for p in left if re.fullmatch(r"Temp/~nsu[0-9A-F]+\.tmp", p)]
+        temp = re.escape(self.temp())
+        folder = [p for p in left if re.fullmatch(temp + r"/~nsu[0-9A-F]+\.tmp", p)]
         self.assertEqual(len(folder), 1, left)
         self.assertIn(folder[0] + "/Un.exe", left)
         waiting.wait_for(lambda: not self.programs_running_in(folder[0]), 10,
