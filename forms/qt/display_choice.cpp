@@ -42,12 +42,16 @@ std::string Variable(const char* name) {
   return value ? value : "";
 }
 
-bool WaylandReachable() {
+// Whether the environment can name a Wayland socket at all: without a
+// runtime directory only a full path can, and the client library would say
+// so on stderr itself.
+bool WaylandNamed() {
   const std::string name = Variable("WAYLAND_DISPLAY");
-  // Without a runtime directory only a full path can name the socket; the
-  // client library would say so on stderr itself.
-  if (name.empty() || name.front() != '/')
-    if (Variable("XDG_RUNTIME_DIR").empty()) return false;
+  return (!name.empty() && name.front() == '/') || !Variable("XDG_RUNTIME_DIR").empty();
+}
+
+bool WaylandReachable() {
+  if (!WaylandNamed()) return false;
   wl_display* display = wl_display_connect(nullptr);
   if (!display) return false;
   wl_display_disconnect(display);
@@ -117,7 +121,7 @@ bool DisplayIsXwaylandOf(std::optional<pid_t> compositor) {
 void PreferTheDesktopsTitleBar() {
   // A compositor's Xwayland is a local display, ":N"; a display on another
   // host is never asked, as its connection could keep the start waiting.
-  if (AskedPlatforms() || !WaylandReachable() || !Variable("DISPLAY").starts_with(':')) return;
+  if (AskedPlatforms() || !WaylandNamed() || !Variable("DISPLAY").starts_with(':')) return;
   wl_display* display = wl_display_connect(nullptr);
   if (!display) return;
   const bool decorated = OffersServerSideDecorations(display);
