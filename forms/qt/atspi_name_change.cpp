@@ -54,11 +54,13 @@ std::string MissingBridgeInternals() {
 }
 
 void WarnOfMissingBridgeInternals() {
-  static bool warned = false;
-  if (warned) return;
+  // Looked at once a screen reader listens, not at every new caption: the
+  // bridge doesn't change while the program runs.
+  static bool checked = false;
+  if (checked || !QAccessible::isActive()) return;
+  checked = true;
   const std::string missing = MissingBridgeInternals();
   if (missing.empty()) return;
-  warned = true;
   std::fprintf(stderr,
                "%s: screen readers will not hear the display's new texts: %s (this build "
                "relies on the bridge of Qt %s)\n",

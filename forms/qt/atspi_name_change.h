@@ -26,8 +26,9 @@ bool SendNameChange(QAccessibleInterface* accessible);
 // sentence, or "" when nothing is (or none listens).
 std::string MissingBridgeInternals();
 
-// Says once on stderr what MissingBridgeInternals() finds, so that a Qt
-// whose bridge changed fails loudly rather than leaving screen readers silent.
+// Looks once a screen reader listens, and says on stderr what
+// MissingBridgeInternals() finds, so that a Qt whose bridge changed fails
+// loudly rather than leaving screen readers silent.
 void WarnOfMissingBridgeInternals();
 
 }  // namespace forms
