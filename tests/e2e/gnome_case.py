@@ -10,6 +10,7 @@ gnome-shell.
 import os
 import shutil
 import subprocess
+import sys
 import time
 
 import e2e_case
@@ -19,6 +20,7 @@ import processes
 import waiting
 import zero_divide
 from e2e_case import CAPTION, FIRST_TAP_TEXT, START_TEXT, ZERO_DIVIDE_TEXT, is_tempo
+from program_texts import reads_as_caption
 
 _desktop = None
 _wayland = True
@@ -26,6 +28,7 @@ _screen = (1024, 768)
 
 REPO = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 DESKTOP_ENTRY = "io.github.bpmcounter.BpmCounter.desktop"
+REFERENCE_WINDOW = os.path.join(os.path.dirname(os.path.abspath(__file__)), "reference_window.py")
 
 # A title bar with every button that mutter can show, for the count of them.
 ALL_BUTTONS = "':minimize,maximize,close'"
@@ -85,10 +88,13 @@ class GnomeCase(e2e_case.DesktopCase):
 
     def title_bar(self, window):
         """The title bar as the screen shows it: the frame above the client,
-        less its rounded corners, where the desktop shows through."""
+        less its rounded corners, where the desktop shows through; None while
+        mutter has not framed the window yet."""
         meta = self.meta(window)
         fx, fy, fw, _ = meta["frame"]
         cy = meta["client"][1]
+        if cy - fy - CORNER - 1 <= 0:
+            return None
         self.desktop.park_pointer()
         return self.desktop.screen_image((fx + CORNER, fy + CORNER, fw - 2 * CORNER,
                                           cy - fy - CORNER - 1))
@@ -100,7 +106,10 @@ class GnomeCase(e2e_case.DesktopCase):
         read = []
 
         def found():
-            read[:] = [ocr(self.title_bar(window), path)]
+            bar = self.title_bar(window)
+            if bar is None:
+                return False
+            read[:] = [ocr(bar, path)]
             return caption in read[0].replace("\u2019", "'")
 
         try:
@@ -108,17 +117,73 @@ class GnomeCase(e2e_case.DesktopCase):
         except TimeoutError:
             self.fail(f"OCR of the title bar read {read[0]!r}, not {caption!r} (see {path})")
 
+    def caption_as_drawn(self, window, name):
+        """Waits until the title bar shows the caption, whole or as mutter
+        fits it; returns the bar's image and what OCR read of its title (the
+        title's letters alone, not the buttons)."""
+        path = os.path.join(e2e_case.out_dir(), f"gnome-{session()}-{name}.png")
+        read = [None, ""]
+
+        def drawn():
+            bar = self.drawn_title_bar(window)
+            left, right = dark_runs(bar, gap=8)[0]
+            title = bar.crop(max(0, left - 4), 0, min(bar.width, right + 4) - max(0, left - 4),
+                             bar.height)
+            read[:] = [bar, ocr(title, path).replace("\u2019", "'")]
+            return reads_as_caption(read[1], CAPTION)
+
+        try:
+            waiting.wait_for(drawn, 5, "the caption in the title bar", interval=0.2)
+        except TimeoutError:
+            self.fail(f"OCR of the title bar read {read[1]!r}, not {CAPTION!r} (see {path})")
+        return read[0], read[1]
+
+    def reference_window(self, width, height, caption):
+        """A plain X client of that fixed size and caption, with the focus
+        (reference_window.py); stopped at the test's end. It goes to the
+        screen's bottom-left, away from where the pointer was: Xwayland keeps
+        the pointer where it last was over an X window, and a button under it
+        is drawn lit (docs/quirks.md: xwayland-pointer-left-behind)."""
+        d = self.desktop
+        place = (20, d.height // d.stage_scale - 3 * height - 80)
+        proc = d.spawn([sys.executable, REFERENCE_WINDOW, str(width), str(height), caption,
+                        *map(str, place)], stdout=subprocess.PIPE, name="reference")
+        self.addCleanup(proc.stdout.close)
+        self.addCleanup(d.stop, processes.Program(d, proc))
+        answer = processes.read_line(proc.stdout.fileno(), 10, "the reference window")
+        window = d.x.create_resource_object("window", int(answer.split()[1]))
+        waiting.wait_for(lambda: (d.meta_window(window) or {}).get("focus"), 5,
+                         "the reference window to have the focus")
+        return window
+
+    def drawn_title_bar(self, window):
+        """The title bar once drawn whole: its title and at least one button
+        (every layout has close), the same in two looks in a row. mutter
+        48's frames are drawn by a process of their own, which may show the
+        title before the buttons, and both after the client's first paint
+        (docs/quirks.md: mutter-48-frame-drawn-later)."""
+        last = [None]
+
+        def settled():
+            bar = self.title_bar(window)
+            same = None not in (bar, last[0]) and bar.colours() == last[0].colours()
+            last[0] = bar
+            return bar if same and len(dark_runs(bar, gap=8)) >= 2 else None
+
+        return waiting.wait_for(settled, 5, "the title bar to be drawn", interval=0.1)
+
     def buttons(self, window):
         """The column ranges of the title bar's buttons, left to right: the
         dark runs right of the title's text, in the frame's columns."""
-        runs = dark_runs(self.title_bar(window), gap=8)
+        runs = dark_runs(self.drawn_title_bar(window), gap=8)
         return [(left + CORNER, right + CORNER) for left, right in runs[1:]]
 
 
 class FirstShowing(GnomeCase):
     def test_an_x_client_of_fixed_size_centred_by_its_frame(self):
-        program = self.launch()
         d = self.desktop
+        d.watch_first_frames()
+        program = self.launch()
         self.assertEqual(program.stderr_text(), "", "the program said something")
         meta = self.meta(program.window)
         if _wayland:
@@ -128,8 +193,16 @@ class FirstShowing(GnomeCase):
         self.assertEqual(meta["title"], CAPTION)
         self.assertEqual(tuple(meta["client"][2:]), self.layout.client)
         self.assertEqual(d.client_geometry(program.window)[2:], self.layout.client)
-        self.assertEqual(program.first_geometry, d.client_geometry(program.window),
-                         "the window moved after it was shown")
+        if d.version < 48:
+            # mutter 43 tells the frame before the map: the window is never moved.
+            self.assertEqual(program.first_geometry, d.client_geometry(program.window),
+                             "the window moved after it was mapped")
+        # mutter 48 frames the window after the map, and the program moves
+        # it to the centre then; the screen shows it first where it stays
+        # (docs/quirks.md: mutter-answers-no-frame).
+        first = waiting.wait_for(lambda: d.first_frame(program.window), 5,
+                                 "the window's first showing on the screen")
+        self.assertEqual(first, meta["frame"], "the screen showed the window elsewhere first")
         fx, fy, fw, fh = meta["frame"]
         width, height = self.screen
         self.assertLessEqual(abs(2 * fx + fw - width), 2, f"frame {meta['frame']} not centred")
@@ -138,14 +211,40 @@ class FirstShowing(GnomeCase):
         self.assertFalse(meta["can_maximize"])
         self.assertTrue(meta["can_minimize"])
 
-    def test_the_title_bar_shows_the_whole_caption(self):
+    def test_the_title_bar_shows_the_caption_as_on_any_window_of_its_size(self):
+        d = self.desktop
         program = self.launch()
         out = e2e_case.out_dir()
-        self.read_title_bar(program.window, CAPTION, "title-bar")
+        bar, text = self.caption_as_drawn(program.window, "title-bar")
+        if d.version < 48:
+            self.assertIn(CAPTION, text, "mutter 43 has room for the whole caption")
         # The strip with its title bar, for the documentation.
         fx, fy, fw, fh = self.meta(program.window)["frame"]
-        self.desktop.screen_image((fx - 8, fy - 8, fw + 16, fh + 16)).save_png(
+        d.screen_image((fx - 8, fy - 8, fw + 16, fh + 16)).save_png(
             os.path.join(out, f"gnome-{session()}.png"))
+        # mutter 48 centres the title with equal room on both sides of it,
+        # so the strip's 187 px show "ZOQ's B..." (docs/quirks.md:
+        # mutter-48-title-centred): a plain client of the same size and
+        # caption gets the same bar, pixel for pixel, each with the focus.
+        reference = self.reference_window(*self.layout.client, CAPTION)
+        focus = []
+
+        def same():
+            # Compared with the focus, as the program's was: mutter may give
+            # the focus back to the older window.
+            focus[:] = [self.meta(reference)["focus"]]
+            if not focus[0]:
+                d.activate_from_shell(reference)
+                return False
+            return self.drawn_title_bar(reference).colours() == bar.colours()
+
+        try:
+            waiting.wait_for(same, 5, "the reference window's title bar to match the program's")
+        except TimeoutError:
+            bar.save_png(os.path.join(out, f"gnome-{session()}-program-bar.png"))
+            self.title_bar(reference).save_png(os.path.join(out, f"gnome-{session()}-reference.png"))
+            self.fail(f"the program's title bar, read as {text!r}, differs from a plain window's "
+                      f"of its size and caption, which has the focus: {focus} (see {out})")
 
     def test_no_maximise_button_on_a_window_that_cannot_grow(self):
         d = self.desktop
@@ -162,12 +261,6 @@ class FirstShowing(GnomeCase):
         waiting.wait_for(lambda: len(self.buttons(windows[0])) == 3, 5,
                          "three buttons on xlogo's title bar")
         program = self.launch()
-        # mutter 48's frames are drawn by a process of their own, which may
-        # draw the title bar after the client has shown its letters: the
-        # count waits for the title's text, drawn with the buttons
-        # (docs/quirks.md: mutter-48-frame-drawn-later).
-        waiting.wait_for(lambda: dark_runs(self.title_bar(program.window), gap=8), 5,
-                         "the program's title bar to be drawn")
         buttons = self.buttons(program.window)
         self.assertEqual(len(buttons), 2, f"buttons at columns {buttons}")
 

@@ -313,6 +313,32 @@ class GnomeDesktop(desktop.Desktop):
                        attached: w.is_attached_dialog()}};
             }})()""")
 
+    def watch_first_frames(self):
+        """From now on, notes mutter's frame rect of each new X window at the
+        moment the screen first shows it (its actor's first frame drawn),
+        for first_frame. A window that moves before then was never seen
+        elsewhere."""
+        self.eval("""(() => {
+          if (globalThis.bpmFirstFrames) return true;
+          globalThis.bpmFirstFrames = {};
+          global.display.connect('window-created', (display, w) => {
+            const actor = w.get_compositor_private();
+            if (!actor || w.get_client_type() !== 1) return;
+            const id = actor.connect('first-frame', () => {
+              actor.disconnect(id);
+              const f = w.get_frame_rect();
+              globalThis.bpmFirstFrames[parseInt(w.get_description())] =
+                [f.x, f.y, f.width, f.height];
+            });
+          });
+          return true;
+        })()""")
+
+    def first_frame(self, window):
+        """The frame rect where the screen first showed an X window (an
+        Xlib window) since watch_first_frames, or None before that."""
+        return self.eval(f"globalThis.bpmFirstFrames[{window.id}] ?? null")
+
     def wayland_windows(self, pid):
         """The titles of the program's native Wayland windows, as mutter lists them."""
         return self.eval(f"""global.display.list_all_windows().filter(

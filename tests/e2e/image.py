@@ -16,6 +16,16 @@ class Image:
         b, g, r = self.data[i], self.data[i + 1], self.data[i + 2]
         return (r, g, b)
 
+    def crop(self, x, y, width, height):
+        """The part of the image at (x, y), width by height."""
+        rows = (self.data[((y + row) * self.width + x) * 4:((y + row) * self.width + x + width) * 4]
+                for row in range(height))
+        return Image(width, height, b"".join(rows))
+
+    def colours(self):
+        """Every pixel's (r, g, b), row by row: what two images are compared by."""
+        return [self.rgb(x, y) for y in range(self.height) for x in range(self.width)]
+
     def save_png(self, path):
         rows = b"".join(
             b"\0" + b"".join(bytes(self.rgb(x, y)) for x in range(self.width))

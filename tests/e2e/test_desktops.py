@@ -22,6 +22,7 @@ import waiting
 import x_window_managers
 import zero_divide
 from e2e_case import CAPTION, FIRST_TAP_TEXT, START_TEXT
+from program_texts import reads_as_caption
 
 DESKTOP = os.environ.get("BPM_E2E_DESKTOP", "kwin_x11")
 DESKTOPS = {"kwin_x11": x_window_managers.KwinX11, "kwin_wayland": kwin_wayland.KwinWayland,
@@ -45,22 +46,6 @@ def read_text(image):
                         big], check=True, timeout=30)
         return subprocess.run(["tesseract", big, "-", "--psm", "7"], capture_output=True,
                               text=True, check=True, timeout=30).stdout.strip()
-
-
-def reads_as_caption(text, caption):
-    """Whether the text read is the caption, whole or as the window manager
-    fits it to the bar: its beginning and end around an ellipsis (kwin), or
-    its beginning, cut through a letter (xfwm4), which tesseract reads as up
-    to three characters of anything. Tesseract may take O for 0; spaces are
-    ignored."""
-    read = text.replace("0", "O").replace("\u2026", "...").replace(" ", "")
-    wanted = caption.replace(" ", "")
-    if "..." in read:
-        head, _, tail = read.partition("...")
-        return len(head) >= 3 and wanted.startswith(head) and wanted.endswith(tail.strip("."))
-    same = next((i for i, (a, b) in enumerate(zip(read, wanted)) if a != b),
-                min(len(read), len(wanted)))
-    return same >= max(3, len(read) - 3)
 
 
 def glyph_runs(bar):
