@@ -9,4 +9,9 @@ TPoint CentredPlace(const TRect& screen, int outerWidth, int outerHeight) {
           screen.Top + std::max(0, (screen.Height() - outerHeight) / 2)};
 }
 
+TPoint CentreGravityPlace(const TRect& screen, int clientWidth, int clientHeight) {
+  return {screen.Left + std::max(0, screen.Width() / 2 - clientWidth / 2),
+          screen.Top + std::max(0, screen.Height() / 2 - clientHeight / 2)};
+}
+
 }  // namespace forms

@@ -13,4 +13,13 @@ namespace forms {
 //   CentredPlace({0,0,100,100}, 300, 20) == {0, 40}
 TPoint CentredPlace(const TRect& screen, int outerWidth, int outerHeight);
 
+// Where a client's top-left goes for a window manager that frames it only
+// after it is mapped, keeping its centre where it was (X11's centre gravity,
+// frame = client + client size div 2 - frame size div 2): the client's centre
+// on the screen's, each half rounded down as the window manager rounds it, so
+// that a frame of any size comes out centred to half a pixel. At least the
+// screen's origin, as CentredPlace.
+//   CentreGravityPlace({0,0,1024,768}, 187, 19) == {419, 375}
+TPoint CentreGravityPlace(const TRect& screen, int clientWidth, int clientHeight);
+
 }  // namespace forms

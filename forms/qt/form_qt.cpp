@@ -8,6 +8,7 @@
 #include <QScreen>
 #include <QWindow>
 #include <cmath>
+#include <cstdlib>
 #include <optional>
 
 #include "forms/application.h"
@@ -118,30 +119,44 @@ void TForm::Show() {
       x11::PlatformIsXcb() ? x11::FrameExtents(*window_) : std::optional<QMargins>(QMargins());
   // A Wayland compositor places its windows; they can't place themselves.
   const bool centre = Position == TPosition::poScreenCenter && !display::IsWayland();
-  const auto outerPlace = [this, centre](QMargins margins, QSize client) {
-    if (!centre) return QPoint(Left, Top);
+  const auto wholeScreen = [] {
     const QScreen* screen = QGuiApplication::primaryScreen();
     const QRect whole = screen ? screen->geometry() : QRect();
-    const TPoint place = CentredPlace(
-        {whole.left(), whole.top(), whole.left() + whole.width(), whole.top() + whole.height()},
-        client.width() + margins.left() + margins.right(),
-        client.height() + margins.top() + margins.bottom());
+    return TRect{whole.left(), whole.top(), whole.left() + whole.width(),
+                 whole.top() + whole.height()};
+  };
+  const auto outerPlace = [this, centre, wholeScreen](QMargins margins, QSize client) {
+    if (!centre) return QPoint(Left, Top);
+    const TPoint place =
+        CentredPlace(wholeScreen(), client.width() + margins.left() + margins.right(),
+                     client.height() + margins.top() + margins.bottom());
     return QPoint(place.X, place.Y);
   };
-  const QSize designed(ClientWidth, ClientHeight);
-  const QMargins known = frame.value_or(QMargins());
-  if (!display::IsWayland())
-    window_->move(outerPlace(known, designed) + QPoint(known.left(), known.top()));
-  // A window manager that tells the frame only once it has framed the window
-  // gets it moved there once, to where the frame is centred
-  // (docs/quirks.md: frame-extents-after-map).
-  if (!frame && centre) {
-    x11::OnFirstFrameExtents(*window_, [this, outerPlace](QMargins margins, QSize client) {
-      if (QWindow* handle = window_->windowHandle())
-        handle->setPosition(outerPlace(margins, client) + QPoint(margins.left(), margins.top()));
+  if (frame || !centre) {
+    const QMargins known = frame.value_or(QMargins());
+    if (!display::IsWayland())
+      window_->move(outerPlace(known, QSize(ClientWidth, ClientHeight)) +
+                    QPoint(known.left(), known.top()));
+    window_->show();
+  } else {
+    // The frame is told only once the window is mapped: the client asks for
+    // centre gravity at the screen's centre, and a window manager that keeps
+    // it while framing centres a frame of any size in the first showing
+    // (docs/quirks.md: mutter-answers-no-frame). One that doesn't keep it
+    // gets the window moved once, to where the frame is centred
+    // (docs/quirks.md: frame-extents-after-map); a frame centred to a pixel
+    // already stays, as a move of one would only show.
+    x11::OnFirstFrameExtents(*window_, [this, outerPlace](QMargins margins, QRect client) {
+      const QPoint wanted =
+          outerPlace(margins, client.size()) + QPoint(margins.left(), margins.top());
+      const QPoint off = wanted - client.topLeft();
+      if (std::abs(off.x()) <= 1 && std::abs(off.y()) <= 1) return;
+      if (QWindow* handle = window_->windowHandle()) handle->setPosition(wanted);
     });
+    const TPoint place = CentreGravityPlace(wholeScreen(), ClientWidth, ClientHeight);
+    window_->move(place.X, place.Y);
+    x11::ShowWithCentreGravity(*window_, QPoint(place.X, place.Y));
   }
-  window_->show();
   // While the window manager maps the window, draw it once off screen: the
   // fonts and glyphs of the first paint are loaded by the time it is exposed.
   if (x11::PlatformIsXcb()) x11::Flush();

@@ -75,7 +75,7 @@ class FrameExtentsWatch : public QObject, public QAbstractNativeEventFilter {
  public:
   // Goes with `owner`, the window, at the latest.
   FrameExtentsWatch(QObject* owner, xcb_connection_t* connection, xcb_window_t window,
-                    xcb_atom_t extents, std::function<void(QMargins, QSize)> known)
+                    xcb_atom_t extents, std::function<void(QMargins, QRect)> known)
       : QObject(owner),
         connection_(connection),
         window_(window),
@@ -104,6 +104,13 @@ class FrameExtentsWatch : public QObject, public QAbstractNativeEventFilter {
         xcb_get_geometry_reply(connection_, xcb_get_geometry(connection_, window_), nullptr),
         &std::free);
     if (!frame || !geometry) return false;
+    // The client sits in the frame's window: its place is asked of the root.
+    std::unique_ptr<xcb_translate_coordinates_reply_t, decltype(&std::free)> place(
+        xcb_translate_coordinates_reply(
+            connection_, xcb_translate_coordinates(connection_, window_, geometry->root, 0, 0),
+            nullptr),
+        &std::free);
+    if (!place) return false;
     // A frame of nothing is where the window already is; mutter's answer of
     // nothing may still be on its way (docs/quirks.md: mutter-answers-no-frame).
     if (frame->isNull()) {
@@ -111,7 +118,7 @@ class FrameExtentsWatch : public QObject, public QAbstractNativeEventFilter {
       return false;
     }
     End();
-    known_(*frame, QSize(geometry->width, geometry->height));
+    known_(*frame, QRect(place->dst_x, place->dst_y, geometry->width, geometry->height));
     return false;
   }
 
@@ -126,7 +133,7 @@ class FrameExtentsWatch : public QObject, public QAbstractNativeEventFilter {
   xcb_connection_t* connection_;
   xcb_window_t window_;
   xcb_atom_t extents_;
-  std::function<void(QMargins, QSize)> known_;
+  std::function<void(QMargins, QRect)> known_;
   bool placed_ = false;
   bool framed_ = false;
   bool done_ = false;
@@ -205,7 +212,7 @@ std::optional<QMargins> FrameExtents(QWidget& window) {
   return answer;
 }
 
-void OnFirstFrameExtents(QWidget& window, std::function<void(QMargins, QSize)> known) {
+void OnFirstFrameExtents(QWidget& window, std::function<void(QMargins, QRect)> known) {
   xcb_connection_t* connection = Connection();
   if (!connection) return;
   auto* watch =
@@ -215,6 +222,45 @@ void OnFirstFrameExtents(QWidget& window, std::function<void(QMargins, QSize)> k
   // Only the first showing is placed: a frame that comes later (a window
   // manager started after the program, say) moves nothing.
   QTimer::singleShot(std::chrono::seconds(10), watch, [watch] { watch->End(); });
+}
+
+namespace {
+// WM_SIZE_HINTS (ICCCM 4.1.2.3): 18 CARD32s, the flags first, then x, y,
+// width and height, ..., the gravity last.
+constexpr std::size_t kSizeHintsLength = 18;
+constexpr std::uint32_t kUSPosition = 1u << 0, kPPosition = 1u << 2, kPWinGravity = 1u << 9;
+constexpr std::size_t kWinGravityField = 17;
+}  // namespace
+
+void ShowWithCentreGravity(QWidget& window, QPoint client) {
+  xcb_connection_t* connection = Connection();
+  if (!connection) {
+    window.show();
+    return;
+  }
+  const auto id = static_cast<xcb_window_t>(window.winId());
+  // Qt's hints as they stand (the size it fixed among them), read before the
+  // map so that no round trip comes between the map and ours.
+  const PropertyReply reply = GetProperty(connection, id, XCB_ATOM_WM_NORMAL_HINTS,
+                                          XCB_ATOM_WM_SIZE_HINTS, kSizeHintsLength);
+  std::uint32_t hints[kSizeHintsLength] = {};
+  if (reply && reply->format == 32 &&
+      static_cast<std::size_t>(xcb_get_property_value_length(reply.get())) ==
+          kSizeHintsLength * 4)
+    std::copy_n(static_cast<const std::uint32_t*>(xcb_get_property_value(reply.get())),
+                kSizeHintsLength, hints);
+  hints[0] |= kUSPosition | kPPosition | kPWinGravity;
+  hints[1] = static_cast<std::uint32_t>(client.x());
+  hints[2] = static_cast<std::uint32_t>(client.y());
+  hints[3] = static_cast<std::uint32_t>(window.width());
+  hints[4] = static_cast<std::uint32_t>(window.height());
+  hints[kWinGravityField] = XCB_GRAVITY_CENTER;
+  xcb_grab_server(connection);
+  window.show();
+  xcb_change_property(connection, XCB_PROP_MODE_REPLACE, id, XCB_ATOM_WM_NORMAL_HINTS,
+                      XCB_ATOM_WM_SIZE_HINTS, 32, kSizeHintsLength, hints);
+  xcb_ungrab_server(connection);
+  xcb_flush(connection);
 }
 
 void SetIdentity(QWidget& window, const std::string& name) {

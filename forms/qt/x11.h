@@ -6,7 +6,8 @@
 #include <string>
 
 #include <QMargins>
-#include <QSize>
+#include <QPoint>
+#include <QRect>
 
 class QWidget;
 
@@ -22,10 +23,18 @@ bool PlatformIsXcb();
 // frame only once the window is mapped.
 std::optional<QMargins> FrameExtents(QWidget& window);
 
-// Calls `known` once, with the frame and the client's size, when the window
-// manager first sets the window's _NET_FRAME_EXTENTS from now on, within
-// 10 s; afterwards it calls nothing.
-void OnFirstFrameExtents(QWidget& window, std::function<void(QMargins, QSize)> known);
+// Calls `known` once, with the frame and the client's rect on the screen,
+// when the window manager first sets the window's _NET_FRAME_EXTENTS from now
+// on and has placed the client, within 10 s; afterwards it calls nothing.
+void OnFirstFrameExtents(QWidget& window, std::function<void(QMargins, QRect)> known);
+
+// Shows this created, unmapped window with its client asked for at `client`
+// (the top-left, in the screen's pixels) with centre gravity (ICCCM
+// 4.1.2.3): a window manager that frames the window only once it is mapped
+// then keeps the client's centre where it asked to be. Qt writes its own
+// gravity into the size hints as it maps the window; ours follow at once,
+// with the server held, so that the window manager reads only ours.
+void ShowWithCentreGravity(QWidget& window, QPoint client);
 
 // True once Qt's connection to the X server has failed for good.
 bool ConnectionBroken();
