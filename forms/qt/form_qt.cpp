@@ -154,7 +154,6 @@ void TForm::Show() {
       if (QWindow* handle = window_->windowHandle()) handle->setPosition(wanted);
     });
     const TPoint place = CentreGravityPlace(wholeScreen(), ClientWidth, ClientHeight);
-    window_->move(place.X, place.Y);
     x11::ShowWithCentreGravity(*window_, QPoint(place.X, place.Y));
   }
   // While the window manager maps the window, draw it once off screen: the

@@ -104,6 +104,12 @@ class FrameExtentsWatch : public QObject, public QAbstractNativeEventFilter {
         xcb_get_geometry_reply(connection_, xcb_get_geometry(connection_, window_), nullptr),
         &std::free);
     if (!frame || !geometry) return false;
+    // A frame of nothing is where the window already is; mutter's answer of
+    // nothing may still be on its way (docs/quirks.md: mutter-answers-no-frame).
+    if (frame->isNull()) {
+      framed_ = false;
+      return false;
+    }
     // The client sits in the frame's window: its place is asked of the root.
     std::unique_ptr<xcb_translate_coordinates_reply_t, decltype(&std::free)> place(
         xcb_translate_coordinates_reply(
@@ -111,12 +117,6 @@ class FrameExtentsWatch : public QObject, public QAbstractNativeEventFilter {
             nullptr),
         &std::free);
     if (!place) return false;
-    // A frame of nothing is where the window already is; mutter's answer of
-    // nothing may still be on its way (docs/quirks.md: mutter-answers-no-frame).
-    if (frame->isNull()) {
-      framed_ = false;
-      return false;
-    }
     End();
     known_(*frame, QRect(place->dst_x, place->dst_y, geometry->width, geometry->height));
     return false;
@@ -233,6 +233,7 @@ constexpr std::size_t kWinGravityField = 17;
 }  // namespace
 
 void ShowWithCentreGravity(QWidget& window, QPoint client) {
+  window.move(client);
   xcb_connection_t* connection = Connection();
   if (!connection) {
     window.show();

@@ -28,8 +28,8 @@ std::optional<QMargins> FrameExtents(QWidget& window);
 // on and has placed the client, within 10 s; afterwards it calls nothing.
 void OnFirstFrameExtents(QWidget& window, std::function<void(QMargins, QRect)> known);
 
-// Shows this created, unmapped window with its client asked for at `client`
-// (the top-left, in the screen's pixels) with centre gravity (ICCCM
+// Moves this created, unmapped window's client to `client` (its top-left,
+// in the screen's pixels) and shows it there with centre gravity (ICCCM
 // 4.1.2.3): a window manager that frames the window only once it is mapped
 // then keeps the client's centre where it asked to be. Qt writes its own
 // gravity into the size hints as it maps the window; ours follow at once,

@@ -242,7 +242,9 @@ class FirstShowing(GnomeCase):
             waiting.wait_for(same, 5, "the reference window's title bar to match the program's")
         except TimeoutError:
             bar.save_png(os.path.join(out, f"gnome-{session()}-program-bar.png"))
-            self.title_bar(reference).save_png(os.path.join(out, f"gnome-{session()}-reference.png"))
+            shown = self.title_bar(reference)
+            if shown is not None:
+                shown.save_png(os.path.join(out, f"gnome-{session()}-reference.png"))
             self.fail(f"the program's title bar, read as {text!r}, differs from a plain window's "
                       f"of its size and caption, which has the focus: {focus} (see {out})")
 
