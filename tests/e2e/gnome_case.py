@@ -17,6 +17,7 @@ import e2e_case
 import expected
 import gnome_desktop
 import processes
+import tesseract
 import waiting
 import zero_divide
 from e2e_case import CAPTION, FIRST_TAP_TEXT, START_TEXT, ZERO_DIVIDE_TEXT, is_tempo
@@ -61,8 +62,7 @@ def ocr(image, path):
     big = path[:-4] + "-ocr.png"
     subprocess.run(["convert", path, "-colorspace", "Gray", "-resize", "300%", "-threshold", "55%",
                     big], check=True, timeout=30)
-    return subprocess.run(["tesseract", big, "-", "--psm", "7"], capture_output=True, text=True,
-                          check=True, timeout=60).stdout.strip()
+    return tesseract.read_line(big)
 
 
 class GnomeCase(e2e_case.DesktopCase):

@@ -18,6 +18,7 @@ from Xlib.ext import xtest
 import e2e_case
 import kwin_wayland
 import one_tick
+import tesseract
 import waiting
 import x_window_managers
 import zero_divide
@@ -44,8 +45,7 @@ def read_text(image):
         image.save_png(raw)
         subprocess.run(["convert", raw, "-colorspace", "gray", "-auto-level", "-resize", "400%",
                         big], check=True, timeout=30)
-        return subprocess.run(["tesseract", big, "-", "--psm", "7"], capture_output=True,
-                              text=True, check=True, timeout=30).stdout.strip()
+        return tesseract.read_line(big)
 
 
 def glyph_runs(bar):
