@@ -102,9 +102,11 @@ class OnTheDesktop(e2e_case.DesktopCase):
             height = max(height, top + bottom)
         return width, height
 
-    def test_first_showing(self):
-        program = self.launch()
-        window = program.window
+    def wait_placed(self, window):
+        """Waits until the frame is centred within 1 px, where the first
+        showing leaves it: on kwin_x11 that is one move after the map
+        (docs/quirks.md: frame-extents-after-map), so a place read before
+        it is not the window's place. Returns the client's rectangle."""
         screen_w, screen_h = self.screen
 
         def centred():
@@ -114,7 +116,13 @@ class OnTheDesktop(e2e_case.DesktopCase):
 
         waiting.wait_for(centred, 5,
                          f"the frame to be centred, at {self.desktop.frame_rect(window)}")
-        place = self.desktop.client_rect(window)
+        return self.desktop.client_rect(window)
+
+    def test_first_showing(self):
+        program = self.launch()
+        window = program.window
+        screen_w, screen_h = self.screen
+        place = self.wait_placed(window)
         self.assertEqual(place[2:], self.client_size(window))
         # The display reaches the client's foot, however tall the window
         # manager made the client: black just above its sunken bevel's lower
@@ -215,6 +223,7 @@ class OnTheDesktop(e2e_case.DesktopCase):
         program = self.launch()
         window = program.window
         task_button = self.task_button()
+        self.wait_placed(window)
         for attempt in range(3):
             with self.subTest(attempt=attempt):
                 first = self.start_measuring(program)
