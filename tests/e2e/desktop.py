@@ -9,6 +9,9 @@ it starts is stopped by its process id (with everything that process
 started, see processes) when the desktop is closed, also when a test fails
 half-way.
 
+A test process killed before it closes its desktop leaves nothing behind
+either: a guard stops what is left (processes.desktop_group).
+
 Run with the Debian interpreter, /usr/bin/python3 (python3-xlib, pyatspi).
 Use one Desktop per process when reading AT-SPI: the accessibility client
 library stays bound to the first accessibility bus it meets.
@@ -21,7 +24,8 @@ import subprocess
 import tempfile
 
 from atspi import Accessibility
-from processes import Program, become_subreaper, descendants, reap_orphans, stop_process
+from processes import (Program, become_subreaper, descendants, desktop_group, reap_orphans,
+                       stop_process)
 from x_desktop import XDesktop
 
 
@@ -54,6 +58,8 @@ class Desktop(XDesktop, Accessibility):
         log = open(os.path.join(self.tmp, (name or os.path.basename(argv[0])) + ".log"), "wb")
         kwargs.setdefault("stdout", log)
         kwargs.setdefault("stdin", subprocess.DEVNULL)
+        # In the guard's group: stopped even if this process is killed first.
+        kwargs.setdefault("process_group", desktop_group())
         proc = subprocess.Popen(argv, env=env or self.env(), stderr=log, **kwargs)
         proc.stderr_path = log.name
         log.close()

@@ -5,6 +5,11 @@ parent dies (D-Bus activated services, the accessibility bus) are still
 found among its descendants; stop_process() ends a process with everything
 it started, by pid: TERM, then KILL. Program is the program under test as
 one such process.
+
+What a desktop starts joins one process group, led by a guard process: a
+test killed before it closes its desktop (ctest's timeout sends SIGKILL to
+the test alone) leaves the guard to stop, by pid, every process still in
+that group. describe_group() says how each of them is doing.
 """
 
 import ctypes
@@ -12,6 +17,7 @@ import os
 import select
 import signal
 import subprocess
+import sys
 import time
 
 from waiting import SLOW
@@ -104,6 +110,109 @@ def become_subreaper():
         libc.prctl(PR_SET_CHILD_SUBREAPER, 1, 0, 0, 0)
     except OSError:
         pass
+
+
+# Run by the guard: it waits for the end of the test process (the end of
+# its pipe) and then stops, by pid, what is left in its process group.
+GUARD = r"""
+import os, signal, sys, time
+fd = int(sys.argv[1])
+while os.read(fd, 64):
+    pass
+me, group = os.getpid(), os.getpgid(0)
+
+def left():
+    pids = []
+    for entry in os.listdir("/proc"):
+        if entry.isdigit() and int(entry) != me:
+            try:
+                with open(f"/proc/{entry}/stat", "rb") as f:
+                    fields = f.read().rsplit(b")", 1)[1].split()
+            except OSError:
+                continue
+            if int(fields[2]) == group and fields[0] != b"Z":
+                pids.append(int(entry))
+    return pids
+
+for sig in (signal.SIGTERM, signal.SIGKILL):
+    pids = left()
+    if not pids:
+        break
+    if sig == signal.SIGTERM:
+        names = []
+        for pid in pids:
+            try:
+                with open(f"/proc/{pid}/comm") as f:
+                    names.append(f"{f.read().strip()} {pid}")
+            except OSError:
+                pass
+        sys.stderr.write("the test ended without stopping its desktop; the guard stops: "
+                         + ", ".join(names) + "\n")
+    for pid in pids:
+        try:
+            os.kill(pid, sig)
+        except ProcessLookupError:
+            pass
+    deadline = time.monotonic() + 3
+    while left() and time.monotonic() < deadline:
+        time.sleep(0.05)
+"""
+
+_group = None
+
+
+def desktop_group():
+    """The process group for what the desktops start: a guard's, started
+    on the first call, which outlives this process by as long as it takes
+    to stop what is left in its group."""
+    global _group
+    if _group is None:
+        read_end, write_end = os.pipe()
+        # The write end is ours alone (os.pipe's ends are not inherited):
+        # the guard reads its end of file when this process is gone.
+        guard = subprocess.Popen([sys.executable, "-c", GUARD, str(read_end)],
+                                 pass_fds=(read_end,), stdin=subprocess.DEVNULL,
+                                 process_group=0)
+        os.close(read_end)
+        _group = (guard, write_end)
+    return _group[0].pid
+
+
+def _stat(pid):
+    """(name, state, parent pid, process group) from /proc/PID/stat, or None."""
+    try:
+        with open(f"/proc/{pid}/stat", "rb") as f:
+            stat = f.read()
+    except OSError:
+        return None
+    name = stat[stat.index(b"(") + 1:stat.rindex(b")")].decode(errors="replace")
+    fields = stat.rsplit(b")", 1)[1].split()
+    return name, fields[0].decode(), int(fields[1]), int(fields[2])
+
+
+def describe_group():
+    """A line for each process in the desktops' group and each descendant
+    of this process: pid, name, state (R running, S sleeping, D in the
+    kernel, Z ended and not reaped) and where in the kernel it waits."""
+    group = _group[0].pid if _group else None
+    pids = set(descendants(os.getpid()))
+    if group is not None:
+        for entry in os.listdir("/proc"):
+            if entry.isdigit() and (_stat(entry) or (0, 0, 0, None))[3] == group:
+                pids.add(int(entry))
+    lines = []
+    for pid in sorted(pids):
+        stat = _stat(pid)
+        if stat is None:
+            continue
+        try:
+            with open(f"/proc/{pid}/wchan") as f:
+                wchan = f.read().strip() or "-"
+        except OSError:
+            wchan = "?"
+        name, state, ppid, _ = stat
+        lines.append(f"{pid:>8} {name:<16} state {state} wchan {wchan} parent {ppid}")
+    return lines
 
 
 def read_line(fd, timeout, what):
