@@ -12,6 +12,7 @@ import unittest
 
 import desktop
 import expected
+import processes
 import waiting
 # The program's texts, for the test files to take from here too.
 from program_texts import (CAPTION, FIRST_TAP_TEXT, START_TEXT, ZERO_DIVIDE_TEXT,  # noqa: F401
@@ -208,4 +209,9 @@ def main(screen=(1024, 768), dpi=96, desktop_class=desktop.Desktop):
     if os.environ.get("BPM_E2E_DPI"):
         dpi = None if os.environ["BPM_E2E_DPI"] == "none" else int(os.environ["BPM_E2E_DPI"])
     _screen, _dpi, _desktop_class = screen, dpi, desktop_class
+    # ctest's TIMEOUT for this test (tests/CMakeLists.txt passes it on):
+    # ctest itself kills a test without a word, so say first where it is.
+    if os.environ.get("BPM_E2E_TIMEOUT"):
+        budget = float(os.environ["BPM_E2E_TIMEOUT"])
+        waiting.warn_before_timeout(budget, max(10.0, budget / 10), processes.describe_group)
     unittest.main(module="__main__", argv=[sys.argv[0]] + sys.argv[2:], verbosity=2)
