@@ -1,31 +1,24 @@
 #include "app/tests/taps.h"
 
+#include <atomic>
+
 #include "forms/tick.h"
-#include "tempo/tap_counter.h"
+
+namespace {
+
+std::atomic<std::uint32_t> tick{0};
+
+}  // namespace
 
 namespace unit1_test {
 
-std::optional<std::uint32_t> WithinOneTick(const std::function<void()>& send) {
-  const std::uint32_t last = forms::GetTickCount();
-  std::uint32_t before = last;
-  while (before == last) before = forms::GetTickCount();
-  send();
-  if (forms::GetTickCount() != before) return std::nullopt;
-  return before;
-}
-
-bool UntilTicksKnown(const std::function<bool()>& attempt) {
-  for (int tries = 0; tries < 20; ++tries)
-    if (attempt()) return true;
-  return false;
-}
-
-std::string TempoOfTaps(std::uint32_t first, std::uint32_t last, std::uint32_t intervals) {
-  tempo::TapCounter counter;
-  counter.Reset();
-  counter.Tap(first);
-  for (std::uint32_t i = 0; i < intervals; ++i) counter.Tap(last);
-  return counter.DisplayText();
-}
+void SetTick(std::uint32_t value) { tick = value; }
 
 }  // namespace unit1_test
+
+namespace forms {
+
+// In place of the system's (forms/win32/tick_win32.cpp): see taps.h.
+std::uint32_t GetTickCount() { return tick; }
+
+}  // namespace forms

@@ -8,14 +8,12 @@
 #include <algorithm>
 #include <cstdint>
 #include <future>
-#include <optional>
 #include <string>
 #include <vector>
 
 #include "app/tests/taps.h"
 #include "forms/application.h"
 #include "forms/mul_div.h"
-#include "forms/tick.h"
 #include "forms/win32/application_win32.h"
 #include "forms/win32/native_window.h"
 #include "forms/win32/wide.h"
@@ -105,30 +103,38 @@ TEST_F(MainWindow, ClientAreaFollowsTheMeasuredHeightOfZero) {
   EXPECT_EQ(key.bottom, client.bottom - 1);
 }
 
-// A key message of Space, and the tick it read (see WithinOneTick).
-std::optional<std::uint32_t> SpaceWithinOneTick(UINT message) {
-  return unit1_test::WithinOneTick([message] { Press(message, forms::kVkSpace); });
+// A key message of Space, at the tick the test's clock shows (taps.h).
+void SpaceAt(UINT message, std::uint32_t tick) {
+  unit1_test::SetTick(tick);
+  Press(message, forms::kVkSpace);
 }
 
 TEST_F(MainWindow, KeyDownsAndSystemKeyDownsBothCount) {
   Press(WM_KEYDOWN, 'A');
   Press(WM_SYSKEYDOWN, VK_RETURN);
   EXPECT_EQ(Display(), "Push space key to Start!");
-  // Alt+Space, then Space: the display must read exactly what the counter
-  // makes of the two ticks they read. One that straddles a tick leaves its
-  // tick unknown: the measurement then starts again.
-  const bool known = unit1_test::UntilTicksKnown([] {
+  // Rows: two taps, Space or Alt+Space, each at its own tick; the display
+  // must read the tempo of exactly those ticks, so a key timed by any other
+  // clock, or at another moment, shows another text.
+  const struct {
+    UINT first;
+    std::uint32_t firstTick;
+    UINT second;
+    std::uint32_t secondTick;
+    const char* text;
+  } rows[] = {
+      {WM_SYSKEYDOWN, 1000, WM_KEYDOWN, 1500, "120.000 bpm"},
+      {WM_KEYDOWN, 0xFFFFFF00u, WM_SYSKEYDOWN, 0xFFFFFF00u + 480, "125.000 bpm"},  // the wrap
+      {WM_SYSKEYDOWN, 7, WM_SYSKEYDOWN, 7 + 420, "142.857 bpm"},
+      {WM_KEYDOWN, 300000, WM_KEYDOWN, 300001, "60000.000 bpm"},  // one tick apart
+  };
+  for (const auto& row : rows) {
     ClickReset();
-    const std::optional<std::uint32_t> first = SpaceWithinOneTick(WM_SYSKEYDOWN);
-    EXPECT_EQ(Display(), "Count Start!");
-    Sleep(40);
-    const std::optional<std::uint32_t> second = SpaceWithinOneTick(WM_KEYDOWN);
-    if (!first || !second) return false;
-    EXPECT_EQ(Display(), unit1_test::TempoOfTaps(*first, *second))
-        << "taps at ticks " << *first << " and " << *second;
-    return true;
-  });
-  EXPECT_TRUE(known) << "in 20 tries no two key messages each kept within one tick";
+    SpaceAt(row.first, row.firstTick);
+    EXPECT_EQ(Display(), "Count Start!") << "the tap at " << row.firstTick;
+    SpaceAt(row.second, row.secondTick);
+    EXPECT_EQ(Display(), row.text) << "taps at " << row.firstTick << " and " << row.secondTick;
+  }
 }
 
 TEST_F(MainWindow, ALeftPressReleasedInsideClicksOnce) {
@@ -226,16 +232,11 @@ BoxSeen AnswerTheBox() {
 
 TEST_F(MainWindow, ATapInTheFirstTapsTickShowsTheErrorBoxAndGoesOn) {
   std::future<BoxSeen> box = std::async(std::launch::async, AnswerTheBox);
-  // Two key-downs with no tick between them. The box shows that both read
-  // one tick, so the tick read between them is the first tap's.
-  std::uint32_t firstTick = 0;
-  for (int attempt = 0; attempt < 50; ++attempt) {
-    ClickReset();
-    Press(WM_KEYDOWN, forms::kVkSpace);
-    firstTick = forms::GetTickCount();
-    Press(WM_KEYDOWN, forms::kVkSpace);
-    if (Display() == "Count Start!") break;
-  }
+  // Two key-downs at one tick: with the test's clock (taps.h) they are so
+  // every time, however slowly the machine runs the messages.
+  constexpr std::uint32_t kFirst = 0xFFFFFE00u;
+  SpaceAt(WM_KEYDOWN, kFirst);
+  SpaceAt(WM_KEYDOWN, kFirst);
   const BoxSeen seen = box.get();
   ASSERT_TRUE(seen.found) << "no error box";
   EXPECT_EQ(seen.caption, "Unit1_win32_test");
@@ -247,20 +248,13 @@ TEST_F(MainWindow, ATapInTheFirstTapsTickShowsTheErrorBoxAndGoesOn) {
   // Afterwards: enabled again, the display as the first tap left it.
   EXPECT_TRUE(IsWindowEnabled(FormWindow()));
   EXPECT_EQ(Display(), "Count Start!");
-  // In a later tick a tap counts, and the display shows the tempo of its
-  // tick over every interval so far, the one that raised the box too; one
-  // that straddles a tick counts as well, and the next tries again.
-  Sleep(20);
-  std::uint32_t intervals = 1;
-  const bool known = unit1_test::UntilTicksKnown([&] {
-    ++intervals;
-    const std::optional<std::uint32_t> last = SpaceWithinOneTick(WM_KEYDOWN);
-    if (!last) return false;
-    EXPECT_EQ(Display(), unit1_test::TempoOfTaps(firstTick, *last, intervals))
-        << "taps at ticks " << firstTick << " and " << *last << ", " << intervals << " intervals";
-    return true;
-  });
-  EXPECT_TRUE(known) << "in 20 taps none kept within one tick";
+  // In a later tick (past the clock's wrap) a tap counts, and the display
+  // shows the tempo of its tick over every interval so far, the one that
+  // raised the box too: two over 750 ms.
+  SpaceAt(WM_KEYDOWN, kFirst + 750);
+  EXPECT_EQ(Display(), "160.000 bpm");
+  SpaceAt(WM_KEYDOWN, kFirst + 1500);
+  EXPECT_EQ(Display(), "120.000 bpm");  // three over 1500 ms
 }
 
 TEST(StartUp, LoadsTheControlWord) {
