@@ -178,7 +178,7 @@ class Packages(wine_case.WineCase):
         """The user's %TEMP% as Wine sets it, relative to the profile: Wine 8
         has it at Temp, Wine 10 where Windows has it, AppData/Local/Temp."""
         result = self.desktop.wine(["cmd", "/c", "echo", "%TEMP%"])
-        self.assertEqual(result.returncode, 0, result.stderr.decode(errors="replace"))
+        self.assert_run(result, 0)
         temp = result.stdout.decode("utf-8", "replace").strip()
         profile = "C:\\users\\%s\\" % os.path.basename(self.user_dir())
         self.assertTrue(temp.lower().startswith(profile.lower()), f"%TEMP% is {temp!r}")
@@ -207,13 +207,25 @@ class Packages(wine_case.WineCase):
 
     def install_silently(self, setup=None, args=()):
         result = self.desktop.wine([setup or packages["setup"], "/S", *args], timeout=60)
-        self.assertEqual(result.returncode, 0, result.stderr.decode(errors="replace"))
+        self.assert_run(result, 0)
         self.addCleanup(self.uninstall_if_installed)
 
     def uninstall_waiting(self):
         """The uninstall as docs/windows.md gives it for a script: when cmd
         returns it is done."""
-        self.assertEqual(self.uninstall_in_place(), 0)
+        self.assert_uninstalled_in_place(0)
+
+    def assert_ended(self, program, status, timeout=30):
+        """That a program started on the desktop ends with that status; a
+        failure shows its log, where a Wine that died as it started says why
+        (docs/quirks.md: wine-preloader-missing)."""
+        self.assertEqual(program.returncode(timeout=timeout), status,
+                         "its log: " + program.stderr_text()[-2000:])
+
+    def assert_run(self, result, status):
+        """As assert_ended, for a run of desktop.wine()."""
+        self.assertEqual(result.returncode, status,
+                         "its stderr: " + result.stderr.decode(errors="replace")[-2000:])
 
     def uninstall_if_installed(self):
         if os.path.exists(self.home()):
@@ -252,7 +264,7 @@ class Packages(wine_case.WineCase):
     def uninstall_in_place(self, folder=None):
         """The uninstall as docs/windows.md gives it for a script, run by
         cmd, of the default folder or that one (a Windows path); its exit
-        status, the uninstaller's when it failed."""
+        status, the uninstaller's when it failed, and cmd's stderr."""
         lines = wine_case.docs_block("### Uninstalling")
         if folder:
             lines = [line.replace(r"%LOCALAPPDATA%\Programs\BPM Counter", folder) for line in lines]
@@ -260,7 +272,11 @@ class Packages(wine_case.WineCase):
         with open(script, "w", encoding="ascii", newline="\r\n") as f:
             f.write("\n".join(lines) + "\n")
         result = self.desktop.wine(["cmd", "/c", "Z:" + script.replace("/", "\\")], timeout=60)
-        return result.returncode
+        return result.returncode, result.stderr.decode(errors="replace")
+
+    def assert_uninstalled_in_place(self, status, folder=None):
+        code, stderr = self.uninstall_in_place(folder)
+        self.assertEqual(code, status, "its stderr: " + stderr[-2000:])
 
     def question(self, caption):
         """The box that asks to close the program, once it is shown: its

@@ -15,6 +15,7 @@ import time
 import e2e_path  # noqa: F401  (puts tests/e2e on the module path)
 import waiting
 import wine_case
+import wine_desktop
 from wine_case import FIRST_TAP_TEXT, START_TEXT, is_tempo
 
 EVENT_OBJECT_LIVEREGIONCHANGED = 0x8019
@@ -96,7 +97,8 @@ class LiveRegion(wine_case.WineCase):
             with self.subTest(lacking=lacking):
                 overrides = base + (f";{lacking}=" if lacking else "")
                 program, listener = self.launch_listened(
-                    env={"WINEDEBUG": "fixme+oleacc", "WINEDLLOVERRIDES": overrides})
+                    env={"WINEDEBUG": wine_desktop.WINEDEBUG + ",fixme+oleacc",
+                         "WINEDLLOVERRIDES": overrides})
                 display = self.display_hwnd()
                 self.assertEqual(self.display(), START_TEXT)
 

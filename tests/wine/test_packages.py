@@ -134,7 +134,7 @@ class Packages(installer_case.Packages):
             self.wizard(SETUP_CAPTION, lambda r: not run(r)[0]["checked"], "the box unticked")
 
         d.key("Return")
-        self.assertEqual(setup.returncode(timeout=30), 0)
+        self.assert_ended(setup, 0)
         started = self.programs_running()
         if not starts:
             self.assertEqual(started, [], "the program started though the box was unticked")
@@ -190,7 +190,7 @@ class Packages(installer_case.Packages):
         self.assertEqual(strip_panels(program.reading)[0]["text"], START_TEXT)
         self.assertEqual(program.reading["window"]["owner"]["text"], "bpmcounter")
         self.desktop.close_window(program.window)
-        self.assertEqual(program.returncode(timeout=10), 0)
+        self.assert_ended(program, 0, timeout=10)
 
         self.uninstall_waiting()
         self.assert_gone()
@@ -215,7 +215,7 @@ class Packages(installer_case.Packages):
         uninstaller = d.start_exe(match.group(1), args=match.group(2).split(), name="uninstall")
         self.addCleanup(d.stop, uninstaller)
         # It hands the work to its copy and ends.
-        self.assertEqual(uninstaller.returncode(timeout=30), 0)
+        self.assert_ended(uninstaller, 0)
         if by_keys:
             window = self.wizard_x_window(UNINSTALL_CAPTION)
             copy = d.prop(window, "_NET_WM_PID")[0]
@@ -244,7 +244,7 @@ class Packages(installer_case.Packages):
         waiting.wait_for(lambda: not self.programs_running_in(folder[0]), 10,
                          "the copy to end")
         result = d.wine(["wineboot", "-r"], timeout=120)
-        self.assertEqual(result.returncode, 0, result.stderr.decode(errors="replace"))
+        self.assert_run(result, 0)
         self.assertEqual(self.profile() - before, set(), "left after a restart")
 
     def programs_running_in(self, folder):

@@ -59,7 +59,7 @@ class RunningCopy(installer_case.Packages):
 
     def close_and_wait(self, program):
         self.desktop.close_window(program.window)
-        self.assertEqual(program.returncode(timeout=10), 0)
+        self.assert_ended(program, 0, timeout=10)
 
     def test_uninstall_by_keys(self):
         d = self.desktop
@@ -68,7 +68,7 @@ class RunningCopy(installer_case.Packages):
         installed = self.installed_state()
         uninstaller = d.start_exe(self.windows_home() + "\\uninstall.exe", name="uninstall")
         self.addCleanup(d.stop, uninstaller)
-        self.assertEqual(uninstaller.returncode(timeout=30), 0)  # its copy goes on
+        self.assert_ended(uninstaller, 0)  # its copy goes on
         self.asked(UNINSTALL, "uninstall")
         copy = d.prop(self.wizard_x_window(UNINSTALL), "_NET_WM_PID")[0]
         self.addCleanup(stop_pid, copy)
@@ -89,7 +89,7 @@ class RunningCopy(installer_case.Packages):
         # Retry once the program is closed: the uninstall goes on.
         uninstaller = d.start_exe(self.windows_home() + "\\uninstall.exe", name="uninstall")
         self.addCleanup(d.stop, uninstaller)
-        self.assertEqual(uninstaller.returncode(timeout=30), 0)
+        self.assert_ended(uninstaller, 0)
         self.asked(UNINSTALL, "uninstall")
         self.addCleanup(stop_pid, d.prop(self.wizard_x_window(UNINSTALL), "_NET_WM_PID")[0])
         self.close_and_wait(program)
@@ -109,7 +109,7 @@ class RunningCopy(installer_case.Packages):
         program = self.start_installed()
         self.uninstall_waiting()
         # Closed as the person would close it: its status is 0.
-        self.assertEqual(program.returncode(timeout=10), 0)
+        self.assert_ended(program, 0, timeout=10)
         self.assert_gone()
 
     def test_uninstall_silently_beside_a_copy_from_another_folder(self):
@@ -129,7 +129,7 @@ class RunningCopy(installer_case.Packages):
                     self.uninstall_waiting()
                     self.assert_gone()
                     if installed_runs:
-                        self.assertEqual(program.returncode(timeout=10), 0)
+                        self.assert_ended(program, 0, timeout=10)
                     self.assert_still_running(portable)
                 finally:
                     self.doCleanups()
@@ -142,8 +142,8 @@ class RunningCopy(installer_case.Packages):
         self.assertEqual(len(folder + "\\bpmcounter.exe"), 259)
         self.install_silently(args=["/D=" + folder])
         program = self.launch(folder + "\\bpmcounter.exe")
-        self.assertEqual(self.uninstall_in_place(folder), 0)
-        self.assertEqual(program.returncode(timeout=10), 0)
+        self.assert_uninstalled_in_place(0, folder)
+        self.assert_ended(program, 0, timeout=10)
         self.assertIsNone(self.entry())
 
     def test_uninstall_silently_with_a_copy_that_does_not_close(self):
@@ -152,7 +152,7 @@ class RunningCopy(installer_case.Packages):
         installed = self.installed_state()
         self.stopped(program)
         started = time.monotonic()
-        self.assertEqual(self.uninstall_in_place(), 2)
+        self.assert_uninstalled_in_place(2)
         self.assertGreaterEqual(time.monotonic() - started, 5, "it did not wait for the program")
         self.assertEqual(self.installed_state(), installed)
 
@@ -176,7 +176,7 @@ class RunningCopy(installer_case.Packages):
                 self.asked(SETUP, "setup")
                 if answer == "Escape":
                     self.answer(SETUP, "Escape")
-                    self.assertEqual(setup.returncode(timeout=30), 1)
+                    self.assert_ended(setup, 1)
                     self.assertEqual(self.installed_state(), installed)
                     self.assert_still_running(program)
                     continue
@@ -191,7 +191,7 @@ class RunningCopy(installer_case.Packages):
                     c for c in r["children"] if c["text"] == "&Run BPM Counter"][0]["checked"],
                     "Run BPM Counter unticked")
                 self.answer(SETUP_CAPTION, "Return")
-                self.assertEqual(setup.returncode(timeout=30), 0)
+                self.assert_ended(setup, 0)
         self.assertEqual(d.read_window(self.window_name), None)
 
     def test_install_silently_over_a_running_copy(self):
@@ -206,12 +206,12 @@ class RunningCopy(installer_case.Packages):
                         self.stopped(program)
                     result = self.desktop.wine([packages["setup"], "/S"], timeout=60)
                     if closes:
-                        self.assertEqual(result.returncode, 0)
-                        self.assertEqual(program.returncode(timeout=10), 0)
+                        self.assert_run(result, 0)
+                        self.assert_ended(program, 0, timeout=10)
                         self.assertEqual(self.entry()["DisplayVersion"],
                                          os.environ["BPM_VERSION"])
                     else:
-                        self.assertEqual(result.returncode, 2)
+                        self.assert_run(result, 2)
                         self.assertEqual(self.installed_state(), installed)
                 finally:
                     self.doCleanups()

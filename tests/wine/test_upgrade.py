@@ -66,7 +66,7 @@ class Upgrade(installer_case.Packages):
         self.assertFalse(os.path.exists(self.home()), "the older version's folder is left")
         _, entry = self.assert_version(os.environ["BPM_VERSION"], other)
         self.assertEqual(entry["InstallLocation"], windows_other)
-        self.assertEqual(self.uninstall_in_place(windows_other), 0)
+        self.assert_uninstalled_in_place(0, windows_other)
         self.assert_gone()
         self.assertFalse(os.path.exists(other))
         self.assertEqual(self.profile() - before, set(), "left in the profile")

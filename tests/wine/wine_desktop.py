@@ -40,6 +40,10 @@ PREFIX_REG = os.path.join(HERE, "prefix.reg.in")
 # Files that Wine rewrites while it runs: copied into each session; the
 # rest of the template is hard-linked, since Wine only reads it.
 REGISTRY_FILES = ("system.reg", "user.reg", "userdef.reg")
+# Only Wine's errors, into each program's log: a Wine that dies as it starts
+# says why there (docs/quirks.md: wine-preloader-missing). No test reads a
+# log whole; each picks out its own lines.
+WINEDEBUG = "-all,err+all"
 # Longer than Windows' default double-click time, 500 ms (Qt's is shorter).
 DOUBLE_CLICK_TIME = 0.55
 
@@ -49,7 +53,7 @@ def wine_env(prefix, home, **extra):
         "WINEPREFIX": prefix,
         "WINEARCH": "win64",
         "HOME": home,
-        "WINEDEBUG": "-all",
+        "WINEDEBUG": WINEDEBUG,
         "WINEDLLOVERRIDES": "mscoree,mshtml=;winemenubuilder.exe=;winedbg.exe=",
         # Wine's loader looks for its server here before PATH.
         "WINESERVER": WINESERVER,
