@@ -12,6 +12,7 @@ import unittest
 
 import desktop
 import expected
+import key_times
 import processes
 import waiting
 # The program's texts, for the test files to take from here too.
@@ -19,10 +20,6 @@ from program_texts import (CAPTION, FIRST_TAP_TEXT, START_TEXT, ZERO_DIVIDE_TEXT
                            is_tempo, tempo_of)
 # The desktop entry's file name less ".desktop" (tests/CMakeLists.txt).
 APP_ID = os.environ.get("BPM_E2E_APP_ID", "io.github.bpmcounter.BpmCounter")
-
-# How far the program's reading of the tick may lie from the moment the test
-# sent the key: delivery through the X server and the program's event loop.
-KEY_LATENCY = 0.050 * (1 + (waiting.SLOW - 1) / 3)   # 100 ms in the sanitizer build
 
 _binary = None
 
@@ -86,30 +83,66 @@ class DesktopCase(unittest.TestCase):
         return self.desktop.display_text(program)
 
     def wait_display(self, program, expected_text, timeout=5):
-        return self.desktop.wait_display(program, expected_text, timeout)
+        text = self.desktop.wait_display(program, expected_text, timeout)
+        self.saw_display_change()
+        return text
+
+    def saw_display_change(self):
+        """Notes the time as when the presses sent since the last such note
+        were seen handled. The tests wait next for what a press changes;
+        had it not been handled yet, the note would come early and only
+        narrow a bound by the press's handling, never widen one."""
+        now = time.monotonic()
+        for tap in getattr(self, "_unseen", []):
+            tap.seen = now
+        self._unseen = []
+
+    def keys_stamped(self):
+        """Whether the program times a press of this desktop by its stamp:
+        an X server of our own (Xvfb) stamps an XTest press on
+        CLOCK_MONOTONIC as it takes the request. On Wayland it is timed
+        when handled, as far as the test can tell: wtype stamps 0, and
+        mutter's Xwayland and kwin stamp a press when they pass it on."""
+        return "WAYLAND_DISPLAY" not in self.desktop.env()
+
+    def assert_elapsed(self, text, intervals, first, last, stamped=None):
+        """The tempo text over intervals implies a time from the press first
+        to the press last (key_times.Tap) that their bounds allow. A key
+        timed by a wrong clock or a stale time lies outside them by that
+        error, less only the time from a send to its seeing."""
+        if stamped is None:
+            stamped = self.keys_stamped()
+        implied = 60.0 * intervals / tempo_of(text)
+        bounds = key_times.elapsed_bounds(first, last, stamped)
+        self.assertTrue(key_times.within(implied, bounds),
+                        key_times.describe(text, intervals, implied, bounds))
 
     def wait_tempo(self, program, timeout=5):
         return tempo_of(self.wait_display(program, is_tempo, timeout))
 
+    def wait_settled(self, program):
+        """Waits until the display keeps one tempo for a while, as once the
+        last auto-repeat of a released key has been handled; returns it."""
+        return key_times.settled(lambda: self.display(program))
+
     def tap_for_tempo(self, program, intervals, first, modifiers=()):
         """Taps and waits for the display to change to a tempo, then checks
         it against the taps the test timed: the elapsed time it implies lies
-        within the key latency of the time since the first tap was sent."""
+        within what the sending and seeing of the taps first (a Tap) and
+        this one allow."""
         before = self.display(program)
         last = self.tap(modifiers)
         text = self.wait_display(program, lambda t: is_tempo(t) and t != before)
-        shown = tempo_of(text)
-        self.assertGreater(shown, 0, text)
-        implied = 60.0 * intervals / shown
-        self.assertLessEqual(abs(implied - (last - first)), KEY_LATENCY + 0.002,
-                             f"{text} implies {implied * 1000:.1f} ms for {intervals} intervals; "
-                             f"the taps were {(last - first) * 1000:.1f} ms apart")
+        self.assertGreater(tempo_of(text), 0, text)
+        self.assert_elapsed(text, intervals, first, last)
         return text
 
     def tap(self, modifiers=()):
-        """Presses Space once; returns the time the press was sent."""
-        self.desktop.key("space", modifiers)
-        return time.monotonic()
+        """Presses Space once; returns the press as a key_times.Tap, seen
+        at the next display change waited for."""
+        tap = key_times.send(self.desktop.key, "space", modifiers)
+        self._unseen = getattr(self, "_unseen", []) + [tap]
+        return tap
 
     def click_reset(self, program, button=1, count=1):
         x, y = self.layout.reset.centre()
@@ -168,7 +201,7 @@ class DesktopCase(unittest.TestCase):
         self.wait_display(program, START_TEXT)
 
     def start_measuring(self, program):
-        """Reset, then the first tap; returns its time."""
+        """Reset, then the first tap; returns it (a Tap), seen."""
         self.reset_and_wait(program)
         first = self.tap()
         self.wait_display(program, FIRST_TAP_TEXT)

@@ -78,10 +78,6 @@ class GnomeCase(e2e_case.DesktopCase):
         cls.dpi = 96
         cls.layout = expected.layout(96)
 
-    def tap(self, modifiers=()):
-        sent = super().tap(modifiers)
-        return self.desktop.pressed_at if _wayland else sent
-
     def meta(self, window):
         return waiting.wait_for(lambda: self.desktop.meta_window(window), 5,
                                 "mutter to manage the window")

@@ -15,6 +15,7 @@ import time
 
 import e2e_case
 import expected
+import key_times
 import test_strip
 import waiting
 import wayland_desktop
@@ -133,11 +134,10 @@ class ErrorBox(WaylandCase):
         # both within it, which a loaded machine seldom lets it.)
         program = self.launch()
         d = self.desktop
-        sent = time.monotonic()
-        stamp = wayland_desktop.now_ms()
-        d.stamped_spaces(stamp, stamp)
+        sent = key_times.send(lambda: d.stamped_spaces(*[wayland_desktop.now_ms()] * 2))
         waiting.wait_for(lambda: [v for v in d.views_of(program) if v["id"] != program.window["id"]],
                          5, "the error box after two presses in one millisecond")
+        sent.seen = time.monotonic()   # the box opens as the second is handled
         time.sleep(0.3 * waiting.SLOW)
         boxes = [v for v in d.views_of(program) if v["id"] != program.window["id"]]
         self.assertEqual(len(boxes), 1, "not exactly one box")
