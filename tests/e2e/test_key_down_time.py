@@ -11,10 +11,12 @@ import signal
 import subprocess
 import sys
 import time
+import unittest
 
 from Xlib import X, protocol
 
 import e2e_case
+import key_times
 import processes
 import waiting
 import zero_divide
@@ -105,27 +107,69 @@ class KeyDownTime(e2e_case.DesktopCase):
         code = d.keycode("space")
 
         def send(stamp):
-            for kind in (protocol.event.KeyPress, protocol.event.KeyRelease):
-                window.send_event(kind(time=stamp % 2**32, root=d.root, window=window,
-                                       child=X.NONE, same_screen=1, root_x=0, root_y=0,
-                                       event_x=0, event_y=0, state=0, detail=code),
-                                  propagate=False)
-            d.x.sync()
-            return time.monotonic()
+            def both():
+                for kind in (protocol.event.KeyPress, protocol.event.KeyRelease):
+                    window.send_event(kind(time=stamp % 2**32, root=d.root, window=window,
+                                           child=X.NONE, same_screen=1, root_x=0, root_y=0,
+                                           event_x=0, event_y=0, state=0, detail=code),
+                                      propagate=False)
+                d.x.sync()
+            return key_times.send(both)
 
-        # Times of our clock, 2000 ms apart, that a client made up; the
+        # Times of our clock that a client made up, 6000 ms apart, both
+        # within what the program takes for its own clock's stamps; the
         # presses themselves go 300 ms apart.
-        made_up = now_ms() - 5000
+        made_up, apart = now_ms() - 9000, 6.0
         first = send(made_up)
         self.wait_display(program, FIRST_TAP_TEXT)
-        time.sleep(0.3 - (time.monotonic() - first))
-        last = send(made_up + 2000)
+        first.seen = time.monotonic()
+        time.sleep(0.3 - (time.monotonic() - first.after))
+        last = send(made_up + round(apart * 1000))
         text = self.wait_display(program, is_tempo)
-        implied = 60.0 / tempo_of(text)
-        self.assertLessEqual(abs(implied - (last - first)), e2e_case.KEY_LATENCY + 0.002,
-                             f"{text} implies {implied * 1000:.1f} ms; the presses were sent "
-                             f"{(last - first) * 1000:.1f} ms apart")
+        last.seen = time.monotonic()
+        # Timed when handled, each press lies between its sending and the
+        # display's change; had the program gone by the made-up times, the
+        # tempo would imply 6000 ms, which those bounds leave out (else the
+        # run cannot tell the two apart, and says so).
+        bounds = key_times.elapsed_bounds(first, last, stamped=False)
+        self.assertFalse(key_times.within(apart, bounds),
+                         f"the presses took {bounds} s to be seen: too slow to tell")
+        self.assert_elapsed(text, 1, first, last, stamped=False)
 
+
+class Bounds(unittest.TestCase):
+    """The bounds' check itself, on made-up readings: it passes a program
+    that timed each press where the readings allow, and fails one that
+    timed a press by another clock, by a stale time, or, for stamped
+    presses, when it handled them."""
+
+    def test_the_check_on_made_up_presses(self):
+        Tap = key_times.Tap
+        sent = Tap(10.000, 10.001, seen=10.150), Tap(10.300, 10.301, seen=10.520)
+        # (case, stamped, implied elapsed s, passes)
+        table = [
+            ("stamps, as sent", True, 0.300, True),
+            ("stamps, the server's millisecond at each end", True, 0.3025, True),
+            ("handled 60 ms late, not by stamp", True, 0.240, False),
+            ("handled, the first late, the last at once", False, 0.150, True),
+            ("handled, the last late", False, 0.520, True),
+            ("handled, by the stamps of another clock", False, 2.000, False),
+            ("handled, the last at the time of a key before it", False, 0.100, False),
+            ("handled, the first at a time before its sending", False, 0.5235, False),
+        ]
+        for case, stamped, implied, passes in table:
+            with self.subTest(case):
+                bounds = key_times.elapsed_bounds(*sent, stamped)
+                self.assertIs(key_times.within(implied, bounds), passes, bounds)
+
+    def test_a_press_timed_when_handled_needs_its_seeing(self):
+        with self.assertRaises(ValueError):
+            key_times.elapsed_bounds(key_times.Tap(1.0, 1.001), key_times.Tap(1.3, 1.301,
+                                                                                seen=1.4), False)
+
+    def test_as_a_number_a_tap_is_the_reading_after_its_send(self):
+        tap = key_times.Tap(1.0, 1.25)
+        self.assertEqual((tap + 0, tap.before, tap.after, tap.seen), (1.25, 1.0, 1.25, None))
 
 if __name__ == "__main__":
     e2e_case.main()
