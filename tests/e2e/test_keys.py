@@ -5,6 +5,7 @@ import time
 
 import e2e_case
 import held_space
+import key_times
 import waiting
 from e2e_case import FIRST_TAP_TEXT, START_TEXT
 
@@ -74,25 +75,31 @@ class Keys(e2e_case.DesktopCase):
         self.desktop.key_up("space")
         tempo = self.wait_tempo(self.program)
         # One key-down and its repeats: the first gap is the repeat delay,
-        # the others the repeat period, so the mean gap lies between them.
+        # the others the repeat period, so the mean gap lies between them,
+        # at most their mean once two repeats counted. The press and its
+        # repeats are all timed by the X server's stamps, made as it takes
+        # the press and as its repeat timer fires: no delivery to the
+        # program enters the gaps, so the bound needs no room for it. (A
+        # server stalled under load stretches one gap; above this bound
+        # the 1 s hold would have counted fewer than 7 of its 19 repeats.)
         mean_gap = 60.0 / tempo
         period = 1.0 / REPEAT_RATE
         self.assertGreaterEqual(mean_gap, 0.9 * period, f"{tempo} bpm")
-        self.assertLessEqual(mean_gap, (REPEAT_DELAY + period) / 2 + e2e_case.KEY_LATENCY,
+        self.assertLessEqual(mean_gap, (REPEAT_DELAY + period) / 2,
                              f"{tempo} bpm: fewer key-downs than the repeats sent")
 
     def test_taps_after_a_held_space_keep_their_own_times(self):
         # Space held past the repeat delay, released, then two taps: each
         # is timed when its key went down, so no box, and each shows a
-        # tempo over the time from the held press to its own sending.
+        # tempo over the time from the held press to its own sending. The
+        # X server stamps each press as it takes it, so the bounds are the
+        # sends themselves: a tap timed at the release, at the last
+        # repeat or when handled late lies outside them.
         d = self.desktop
-        d.key_down("space")
-        pressed = time.monotonic()
+        pressed = key_times.send(d.key_down, "space")
         time.sleep(1.2)
         d.key_up("space")
-        self.wait_tempo(self.program)
-        time.sleep(0.2)   # the last repeat handled
-        shown = self.display(self.program)
+        shown = self.wait_settled(self.program)   # the last repeat handled
         earlier = None    # the numbers of intervals that the first tap allows
         for gap in (0.5, 0.7):
             time.sleep(gap)
@@ -105,8 +112,9 @@ class Keys(e2e_case.DesktopCase):
                 return text if text != before else None
 
             shown = waiting.wait_for(answered, 5, "the display to change after a tap")
-            earlier = held_space.check_tap(self, shown, gap, round((sent - pressed) * 1000),
-                                           round((e2e_case.KEY_LATENCY + 0.002) * 1000), earlier)
+            earlier = held_space.check_tap(self, shown, gap,
+                                           key_times.elapsed_bounds(pressed, sent, stamped=True),
+                                           earlier)
 
     def test_other_keys_change_nothing_while_waiting(self):
         for key in OTHER_KEYS:

@@ -7,9 +7,10 @@ import time
 
 import e2e_case
 import held_space
+import key_times
 import test_wayland
 import waiting
-from e2e_case import FIRST_TAP_TEXT, START_TEXT, is_tempo, tempo_of
+from e2e_case import FIRST_TAP_TEXT, START_TEXT, is_tempo
 from wayland_desktop import now_ms
 
 HOLD = 1.2   # seconds: past sway's repeat delay of 600 ms
@@ -46,9 +47,7 @@ class StampedKeys(test_wayland.WaylandCase):
         program = self.launch()
         d = self.desktop
         pressed = d.stamped_space_held(HOLD)
-        self.wait_display(program, is_tempo)
-        time.sleep(0.2)   # the last repeat handled
-        shown = self.display(program)
+        shown = self.wait_settled(program)   # the last repeat handled
         earlier = None    # the numbers of intervals that the first tap allows
         for gap in (0.5, 0.7):
             time.sleep(gap)
@@ -63,26 +62,30 @@ class StampedKeys(test_wayland.WaylandCase):
 
             shown = waiting.wait_for(answered, 5, "the display to change after a tap")
             # Exactly the time from the held press's stamp to this tap's.
-            earlier = held_space.check_tap(self, shown, gap, (stamp - pressed) % 2**32, 0, earlier)
+            exact = ((stamp - pressed) % 2**32) / 1000
+            earlier = held_space.check_tap(self, shown, gap, (exact, exact), earlier, tolerance=0)
 
     def test_stamps_on_another_clock_are_not_used(self):
         # A keyboard on a clock of another base: stamps an hour ahead of
-        # ours, 1000 ms apart, sent 300 ms apart. The program times them
+        # ours, 10 s apart, sent 300 ms apart. The program times them
         # when it handles them: the tempo is the sending's, not the stamps'.
         program = self.launch()
-        ahead = now_ms() + 3600 * 1000
-        self.desktop.stamped_spaces(ahead)
-        first = time.monotonic()
+        ahead, apart = now_ms() + 3600 * 1000, 10.0
+        first = key_times.send(self.desktop.stamped_spaces, ahead)
         self.wait_display(program, FIRST_TAP_TEXT)
-        time.sleep(0.3 - (time.monotonic() - first))
-        self.desktop.stamped_spaces(ahead + 1000)
-        last = time.monotonic()
-        shown = tempo_of(self.wait_display(program, is_tempo))
-        implied = 60.0 / shown
-        self.assertLessEqual(abs(implied - (last - first)), e2e_case.KEY_LATENCY + 0.002,
-                             f"{shown} bpm implies {implied * 1000:.1f} ms; the presses were "
-                             f"{(last - first) * 1000:.1f} ms apart")
-
+        first.seen = time.monotonic()
+        time.sleep(0.3 - (time.monotonic() - first.after))
+        last = key_times.send(self.desktop.stamped_spaces, ahead + round(apart * 1000))
+        text = self.wait_display(program, is_tempo)
+        last.seen = time.monotonic()
+        # Each press lies between its sending and the display's change;
+        # had the program gone by the stamps, the tempo would imply 10 s,
+        # which those bounds leave out (else the run cannot tell the two
+        # apart, and says so).
+        bounds = key_times.elapsed_bounds(first, last, stamped=False)
+        self.assertFalse(key_times.within(apart, bounds),
+                         f"the presses took {bounds} s to be seen: too slow to tell")
+        self.assert_elapsed(text, 1, first, last, stamped=False)
 
 if __name__ == "__main__":
     e2e_case.main()

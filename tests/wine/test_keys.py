@@ -12,28 +12,55 @@ import time
 
 import e2e_path  # noqa: F401  (puts tests/e2e on the module path)
 import held_space
+import key_times
 import processes
 import waiting
 import wine_case
-from wine_case import FIRST_TAP_TEXT, KEY_LATENCY, START_TEXT, is_tempo, tempo_of
+from wine_case import FIRST_TAP_TEXT, START_TEXT, is_tempo, tempo_of
 
 sys.path.insert(0, os.path.join(wine_case.HERE, "..", "..", "bench"))
 import tap_error  # noqa: E402
 
 
 class Keys(wine_case.WineCase):
+    # A key message's time is the X server's stamp put on Wine's tick by an
+    # offset that Wine learns and only lowers so that no message lands
+    # after the tick it is handled at (docs/quirks.md: wine-key-time-offset):
+    # it lies between the press's sending and its handling, which the
+    # display's change follows. A key timed by another clock or a stale
+    # time lies outside those bounds by that error, less the lags.
+
+    def tap(self, modifiers=()):
+        """Presses Space once; returns the press as a key_times.Tap, seen
+        at the next display change waited for."""
+        tap = key_times.send(self.desktop.key, "space", modifiers)
+        self._unseen = getattr(self, "_unseen", []) + [tap]
+        return tap
+
+    def wait_display(self, expected, timeout=5):
+        text = super().wait_display(expected, timeout)
+        now = time.monotonic()
+        for tap in getattr(self, "_unseen", []):
+            tap.seen = now
+        self._unseen = []
+        return text
+
+    def assert_elapsed(self, text, intervals, first, last, stamped):
+        implied = 60.0 * intervals / tempo_of(text)
+        bounds = key_times.elapsed_bounds(first, last, stamped)
+        self.assertTrue(key_times.within(implied, bounds),
+                        key_times.describe(text, intervals, implied, bounds))
+
     def tap_for_tempo(self, intervals, first, modifiers=()):
         """Taps; the display changes to a tempo that whole milliseconds of
-        the program's tick give, within the key latency of the taps sent."""
+        the program's tick give, over a time between the taps first and
+        this one that their sending and seeing allow."""
         before = self.display()
         last = self.tap(modifiers)
         text = self.wait_display(lambda t: is_tempo(t) and t != before)
         self.assertTrue(tap_error.tick_elapsed(intervals, tap_error.shown_tempo(text)),
                         f"{text} is no tempo of {intervals} intervals of whole milliseconds")
-        implied = 60.0 * intervals / tempo_of(text)
-        self.assertLessEqual(abs(implied - (last - first)), KEY_LATENCY,
-                             f"{text} implies {implied * 1000:.1f} ms; the taps were "
-                             f"{(last - first) * 1000:.1f} ms apart")
+        self.assert_elapsed(text, intervals, first, last, stamped=False)
         return text
 
     def settle_message_times(self):
@@ -106,12 +133,10 @@ class Keys(wine_case.WineCase):
         # The tempo of the first two (200 bpm) may show first.
         text = self.wait_display(lambda t: is_tempo(t) and 60.0 * 2 / tempo_of(t) > 0.7,
                                  timeout=10)
-        implied = 60.0 * 2 / tempo_of(text)
-        # Within the key latency: the presses handled together would give
-        # a few ms at most.
-        self.assertLessEqual(abs(implied - (sent[-1] - sent[0])), KEY_LATENCY,
-                             f"{text} implies {implied * 1000:.1f} ms; the presses were sent "
-                             f"{(sent[-1] - sent[0]) * 1000:.1f} ms apart")
+        # All handled after the stop, by one offset learnt before it: the
+        # messages keep their stamps' spacing, within the sends. Had they
+        # been timed when handled, they would span a few ms.
+        self.assert_elapsed(text, 2, sent[0], sent[-1], stamped=True)
 
     def test_held_space_counts_every_repeat(self):
         program = self.launch()
@@ -133,13 +158,12 @@ class Keys(wine_case.WineCase):
         self.launch()
         self.settle_message_times()
         d = self.desktop
-        d.key_down("space")
-        pressed = time.monotonic()
-        time.sleep(1.2)
+        pressed = key_times.send(d.key_down, "space")
+        self.wait_display(lambda t: t != START_TEXT)
+        pressed.seen = time.monotonic()
+        time.sleep(max(0.0, 1.2 - (pressed.seen - pressed.after)))
         d.key_up("space")
-        self.wait_display(is_tempo)
-        time.sleep(0.2)   # the last repeat handled
-        shown = self.display()
+        shown = key_times.settled(self.display)   # the last repeat handled
         earlier = None    # the numbers of intervals that the first tap allows
         for gap in (0.5, 0.7):
             time.sleep(gap)
@@ -152,8 +176,10 @@ class Keys(wine_case.WineCase):
                 return text if text != before else None
 
             shown = waiting.wait_for(answered, 5, "the display to change after a tap")
-            earlier = held_space.check_tap(self, shown, gap, round((sent - pressed) * 1000),
-                                           round(KEY_LATENCY * 1000), earlier)
+            sent.seen = time.monotonic()
+            earlier = held_space.check_tap(self, shown, gap,
+                                           key_times.elapsed_bounds(pressed, sent, stamped=False),
+                                           earlier)
 
     def test_minimised_counts_nothing_and_restores_as_it_was(self):
         program = self.launch()

@@ -21,10 +21,6 @@ from program_texts import (CAPTION, FIRST_TAP_TEXT, START_TEXT, ZERO_DIVIDE_TEXT
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 
-# How far the program's reading of the tick may lie from the moment the test
-# sent the key: delivery through the X server, Wine and the program's loop.
-KEY_LATENCY = 0.050
-
 SS_TYPEMASK, SS_ICON = 0x1F, 0x3
 
 _exe = None
