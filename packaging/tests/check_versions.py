@@ -5,7 +5,10 @@ Usage: check_versions.py VERSION ARTIFACT_OR_FOLDER...
 Each artifact is read as a person or a tool meets it:
 - the .deb: its file name, its Version field (dpkg -s), and inside it the
   manual page's .TH line, the newest changelog entry and the AppStream
-  <release> (the software centre), whose dates must be the changelog's;
+  <release> (the software centre), whose dates must be the changelog's. A
+  build for one Debian release is VERSION+debNN in its name, its field and
+  its newest changelog entry, which stands on the project's own entry of
+  the same date; the manual page and AppStream say VERSION;
 - a Windows program or installer (.exe): the version resource that the file
   properties show (the fixed FILEVERSION and PRODUCTVERSION, a.b.c.0, and the
   FileVersion and ProductVersion texts), and an installer's file name;
@@ -69,17 +72,33 @@ def top_folder(names):
     return folders.pop() if len(folders) == 1 else ""
 
 
+def deb_version(path, version):
+    """The version a .deb must carry: the project's, or for a build for one
+    Debian release, the project's with that release's +debNN."""
+    name = re.fullmatch(r"bpmcounter_(.+)_[a-z0-9]+\.deb", os.path.basename(path))
+    if name and re.fullmatch(re.escape(version) + r"\+deb\d+", name.group(1)):
+        return name.group(1)
+    return version
+
+
 def deb(path, version):
-    found = [file_name(path, r"bpmcounter_(.+)_[a-z0-9]+\.deb")]
+    package_version = deb_version(path, version)
+    found = [(*file_name(path, r"bpmcounter_(.+)_[a-z0-9]+\.deb"), package_version)]
     field = subprocess.run(["dpkg-deb", "-f", path, "Version"], capture_output=True, text=True)
-    found.append(("Version field", field.stdout.strip() or field.stderr.strip()))
+    found.append(("Version field", field.stdout.strip() or field.stderr.strip(), package_version))
     fsys = subprocess.run(["dpkg-deb", "--fsys-tarfile", path], capture_output=True, check=True)
     with tarfile.open(fileobj=io.BytesIO(fsys.stdout)) as tar:
         def member(name):
             return tar.extractfile("./" + name).read()
-        log_version, log_date = changelog_newest(
-            gzip.decompress(member("usr/share/doc/bpmcounter/changelog.gz")).decode())
-        found.append(("changelog, newest entry", log_version))
+        log = gzip.decompress(member("usr/share/doc/bpmcounter/changelog.gz")).decode()
+        log_version, log_date = changelog_newest(log)
+        found.append(("changelog, newest entry", log_version, package_version))
+        if package_version != version:
+            # The release's entry stands on the project's, of the same date.
+            below = log[log.index("\n -- "):].split("\n\n", 1)[-1]
+            below_version, below_date = changelog_newest(below)
+            found.append(("changelog, the entry below the release's", below_version))
+            found.append(("changelog, that entry's date", below_date, log_date))
         th = gzip.decompress(member("usr/share/man/man1/bpmcounter.1.gz")).decode().splitlines()[0]
         words = shlex.split(th)
         man_version = words[4].removeprefix("BPM Counter ") if len(words) > 4 else th
