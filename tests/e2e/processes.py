@@ -91,9 +91,11 @@ def stop_process(proc, timeout=5.0):
 
 
 def reap_orphans():
-    """Ends whatever our own children left behind (we are their subreaper)."""
+    """Ends whatever our own children left behind (we are their subreaper),
+    all but the guard, which a later desktop of this process still needs."""
+    guard = _group[0].pid if _group else None
     for sig in (signal.SIGTERM, signal.SIGKILL):
-        pids = descendants(os.getpid())
+        pids = [pid for pid in descendants(os.getpid()) if pid != guard]
         if not pids:
             return
         for pid in pids:
@@ -166,6 +168,9 @@ def desktop_group():
     on the first call, which outlives this process by as long as it takes
     to stop what is left in its group."""
     global _group
+    if _group is not None and _group[0].poll() is not None:
+        os.close(_group[1])
+        _group = None
     if _group is None:
         read_end, write_end = os.pipe()
         # The write end is ours alone (os.pipe's ends are not inherited):
