@@ -1,0 +1,187 @@
+// The first showing on X11, fed what each window manager was seen to send:
+// one row a window manager, and rows for the rules between them.
+#include "forms/first_showing.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <ostream>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace forms {
+
+void PrintTo(const FirstShowing::Action& action, std::ostream* out) {
+  using Kind = FirstShowing::Action::Kind;
+  if (action.kind == Kind::kDone) {
+    *out << "Done";
+    return;
+  }
+  *out << (action.kind == Kind::kShow ? "Show(" : "Move(") << action.client.X << ", "
+       << action.client.Y;
+  if (action.kind == Kind::kShow)
+    *out << (action.gravity == FirstShowing::Gravity::kCentre ? ", centre" : ", static");
+  *out << ")";
+}
+
+namespace {
+
+using Action = FirstShowing::Action;
+using Actions = FirstShowing::Actions;
+constexpr auto kCentre = FirstShowing::Gravity::kCentre;
+constexpr auto kStatic = FirstShowing::Gravity::kStatic;
+
+const TRect kScreen{0, 0, 1024, 768};
+constexpr int kClientWidth = 187, kClientHeight = 19;
+
+// The client's rectangle on the screen, the strip's size unless told.
+TRect Client(int x, int y, int height = kClientHeight) {
+  return {x, y, x + kClientWidth, y + height};
+}
+
+struct Step {
+  enum class Kind { kExtents, kRealConfigure, kSyntheticConfigure } kind;
+  FrameMargins frame;  // kExtents
+  TRect client;
+  Actions answer;
+};
+
+Step Extents(FrameMargins frame, TRect client, Actions answer = {}) {
+  return {Step::Kind::kExtents, frame, client, std::move(answer)};
+}
+Step Real(TRect client, Actions answer = {}) {
+  return {Step::Kind::kRealConfigure, {}, client, std::move(answer)};
+}
+Step Synthetic(TRect client, Actions answer = {}) {
+  return {Step::Kind::kSyntheticConfigure, {}, client, std::move(answer)};
+}
+
+Action Show(int x, int y, FirstShowing::Gravity gravity) { return Action::Show({x, y}, gravity); }
+Action Move(int x, int y) { return Action::Move({x, y}); }
+const Action kDone = Action::Done();
+
+struct ShowingCase {
+  const char* name;
+  FrameAnswer answer;
+  Actions shown;
+  std::vector<Step> steps;
+  bool designed = false;  // at kDesignedPlace, not centred
+};
+
+void PrintTo(const ShowingCase& row, std::ostream* out) { *out << row.name; }
+
+constexpr TPoint kDesignedPlace{100, 50};
+
+bool EndsIt(const Actions& actions) {
+  return std::find(actions.begin(), actions.end(), kDone) != actions.end();
+}
+
+class FirstShowingRows : public testing::TestWithParam<ShowingCase> {};
+
+TEST_P(FirstShowingRows, ShowOnceWhereTheFrameComesOutCentred) {
+  const ShowingCase& row = GetParam();
+  FirstShowing plan = row.designed ? FirstShowing::At(kDesignedPlace)
+                                   : FirstShowing::Centred(kScreen, kClientWidth, kClientHeight);
+  EXPECT_EQ(plan.Answered(row.answer), row.shown);
+  bool done = EndsIt(row.shown);
+  EXPECT_EQ(plan.Done(), done) << "after the answer";
+  for (std::size_t i = 0; i < row.steps.size(); ++i) {
+    const Step& s = row.steps[i];
+    const Actions actions = s.kind == Step::Kind::kExtents
+                                ? plan.ExtentsSet(s.frame, s.client)
+                                : plan.Configured(s.kind == Step::Kind::kSyntheticConfigure,
+                                                  s.client);
+    EXPECT_EQ(actions, s.answer) << "step " << i;
+    done = done || EndsIt(s.answer);
+    EXPECT_EQ(plan.Done(), done) << "step " << i;
+  }
+}
+
+// On a 1024 x 768 screen; the centre-gravity place of the 187 x 19 client is
+// (419, 375). Where a window manager frames the window after the map, the
+// program's own move before it comes back as a real ConfigureNotify first.
+const ShowingCase kShowingCases[] = {
+    // Told before the map: shown where the frame is centred, and nothing more.
+    {"Openbox36", FrameAnswer::Of({1, 1, 20, 1}), {Show(418, 384, kStatic), kDone},
+     {Synthetic(Client(418, 384))}},
+    {"Xfwm4", FrameAnswer::Of({5, 5, 29, 5}), {Show(418, 386, kStatic), kDone},
+     {Extents({5, 5, 29, 5}, Client(418, 386)), Synthetic(Client(418, 386))}},
+    {"Mutter43ToldBeforeTheMap", FrameAnswer::Of({0, 0, 37, 0}), {Show(418, 393, kStatic), kDone},
+     {Real(Client(418, 393))}},
+    {"NoWindowManager", FrameAnswer::NoWindowManager(), {Show(418, 374, kStatic), kDone},
+     {Real(Client(418, 374))}},
+
+    // kwin frames the window round the 19-px client, sets the extents, then
+    // makes the client 37 px tall downwards (docs/quirks.md:
+    // frame-extents-after-map, kwin-client-floor).
+    {"Kwin527ASyntheticEventAfterTheExtents",
+     FrameAnswer::NoAnswer(),
+     {Show(419, 375, kCentre)},
+     {Real(Client(419, 375)), Extents({0, 0, 37, 0}, Client(419, 393)),
+      Synthetic(Client(419, 393, 37), {Move(418, 384), kDone}),
+      Synthetic(Client(418, 384, 37))}},
+    {"Kwin63ARealEventAfterTheExtents",
+     FrameAnswer::NoAnswer(),
+     {Show(419, 375, kCentre)},
+     {Real(Client(419, 375)), Extents({1, 1, 36, 1}, Client(419, 392)),
+      Real(Client(419, 392, 37), {Move(418, 383), kDone}), Real(Client(418, 383, 37))}},
+
+    // mutter 48 answers "no frame", frames the window after the map and
+    // centres the frame round the client's centre: the extents decide, with
+    // no ConfigureNotify awaited after them (docs/quirks.md:
+    // mutter-answers-no-frame); its frame is half a pixel off the centre.
+    {"Mutter48NoFrameThenTheExtentsAfterTheMap",
+     FrameAnswer::Of({0, 0, 0, 0}),
+     {Show(419, 375, kCentre)},
+     {Real(Client(419, 375)), Extents({0, 0, 37, 0}, Client(419, 393), {kDone}),
+      Real(Client(419, 393))}},
+
+    // The rules between them.
+    {"AfterNoFrameAFrameNotCentredIsMovedAtTheExtents",
+     FrameAnswer::Of({0, 0, 0, 0}),
+     {Show(419, 375, kCentre)},
+     {Extents({0, 0, 37, 0}, Client(419, 375), {Move(418, 393), kDone})}},
+    {"AfterNoFrameConfigureNotifiesDecideNothing",
+     FrameAnswer::Of({0, 0, 0, 0}),
+     {Show(419, 375, kCentre)},
+     {Synthetic(Client(419, 375)), Real(Client(419, 375)),
+      Extents({0, 0, 37, 0}, Client(419, 393), {kDone})}},
+    {"ExtentsOfNothingAreNoWordYet",
+     FrameAnswer::NoAnswer(),
+     {Show(419, 375, kCentre)},
+     {Extents({0, 0, 0, 0}, Client(419, 375)), Real(Client(419, 375)),
+      Extents({0, 0, 37, 0}, Client(419, 393)), Extents({0, 0, 0, 0}, Client(419, 393)),
+      Real(Client(419, 393)), Extents({0, 0, 37, 0}, Client(419, 393)),
+      Real(Client(419, 393, 37), {Move(418, 384), kDone})}},
+    {"ASyntheticEventBeforeTheExtentsPlacesAtThem",
+     FrameAnswer::NoAnswer(),
+     {Show(419, 375, kCentre)},
+     {Synthetic(Client(419, 393, 37)),
+      Extents({0, 0, 37, 0}, Client(419, 393, 37), {Move(418, 384), kDone})}},
+    {"TwoPixelsOffIsMoved",
+     FrameAnswer::NoAnswer(),
+     {Show(419, 375, kCentre)},
+     {Extents({0, 0, 37, 0}, Client(420, 391)), Real(Client(420, 391), {Move(418, 393), kDone})}},
+    {"APixelOffBothWaysStays",
+     FrameAnswer::NoAnswer(),
+     {Show(419, 375, kCentre)},
+     {Extents({0, 0, 37, 0}, Client(417, 394)), Real(Client(417, 394), {kDone})}},
+
+    // Placed by its designer: the outer place, the border added where known.
+    {"DesignedWithTheFrameToldFirst", FrameAnswer::Of({1, 1, 20, 1}),
+     {Show(101, 70, kStatic), kDone}, {}, true},
+    {"DesignedWithTheFrameToldLater", FrameAnswer::NoAnswer(),
+     {Show(100, 50, kStatic), kDone}, {Extents({0, 0, 37, 0}, Client(100, 50)),
+                                       Real(Client(100, 50, 37))}, true},
+    {"DesignedAfterNoFrame", FrameAnswer::Of({0, 0, 0, 0}), {Show(100, 50, kStatic), kDone},
+     {Extents({0, 0, 37, 0}, Client(100, 50))}, true},
+    {"DesignedWithoutAWindowManager", FrameAnswer::NoWindowManager(),
+     {Show(100, 50, kStatic), kDone}, {}, true},
+};
+
+INSTANTIATE_TEST_SUITE_P(, FirstShowingRows, testing::ValuesIn(kShowingCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace forms
