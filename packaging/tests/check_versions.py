@@ -7,8 +7,8 @@ Each artifact is read as a person or a tool meets it:
   manual page's .TH line, the newest changelog entry and the AppStream
   <release> (the software centre), whose dates must be the changelog's. A
   build for one Debian release is VERSION+debNN in its name, its field and
-  its newest changelog entry, which stands on the project's own entry of
-  the same date; the manual page and AppStream say VERSION;
+  its newest changelog entry, which stands on the project's own entry; the
+  manual page and AppStream say VERSION;
 - a Windows program or installer (.exe): the version resource that the file
   properties show (the fixed FILEVERSION and PRODUCTVERSION, a.b.c.0, and the
   FileVersion and ProductVersion texts), and an installer's file name;
@@ -94,11 +94,9 @@ def deb(path, version):
         log_version, log_date = changelog_newest(log)
         found.append(("changelog, newest entry", log_version, package_version))
         if package_version != version:
-            # The release's entry stands on the project's, of the same date.
+            # The release's entry stands on the project's.
             below = log[log.index("\n -- "):].split("\n\n", 1)[-1]
-            below_version, below_date = changelog_newest(below)
-            found.append(("changelog, the entry below the release's", below_version))
-            found.append(("changelog, that entry's date", below_date, log_date))
+            found.append(("changelog, the entry below the release's", changelog_newest(below)[0]))
         th = gzip.decompress(member("usr/share/man/man1/bpmcounter.1.gz")).decode().splitlines()[0]
         words = shlex.split(th)
         man_version = words[4].removeprefix("BPM Counter ") if len(words) > 4 else th

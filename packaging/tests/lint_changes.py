@@ -1,6 +1,10 @@
 """Runs lintian --pedantic --display-info on a .changes, as Debian checks an upload.
 
-Usage: lint_changes.py CHANGES
+Usage: lint_changes.py CHANGES|DEB
+
+A .deb alone (a release's build for one Debian release) is checked the same
+way; it has no Standards-Version, so the first exception below is no
+exception for it.
 
 Passes when lintian reports no tag of any level on the .deb, the .dsc and the
 source tarball the .changes names, with two exceptions, each a tag whose cause
@@ -45,7 +49,9 @@ def standards_version(changes):
 
 
 def deb(changes):
-    """The .deb that CHANGES names."""
+    """The .deb that CHANGES names, or CHANGES when it is a .deb."""
+    if changes.endswith(".deb"):
+        return changes
     name = re.search(r"^ \S+ \d+ \S+ \S+ (\S+\.deb)$", open(changes).read(), re.M).group(1)
     return os.path.join(os.path.dirname(changes), name)
 
@@ -67,7 +73,7 @@ def accepted(line, declared, newest, changes):
     """Whether LINE is one of the two tags let through (see above)."""
     if re.fullmatch(r"W: bpmcounter: appstream-metadata-validation-failed .*", line):
         return passes_without_a_homepage(changes)
-    if version_key(declared) >= version_key(newest):
+    if declared is None or version_key(declared) >= version_key(newest):
         return False
     return re.fullmatch(rf"I: bpmcounter source: out-of-date-standards-version "
                         rf"{re.escape(declared)} \(released \S+\) \(current is \S+\)", line) is not None
@@ -79,8 +85,10 @@ def main(changes):
     report = (lint.stdout + lint.stderr).strip()
     print(f"lintian --pedantic --display-info {changes}: exit {lint.returncode}")
     print(report)
-    declared, newest = standards_version(changes), newest_policy()
-    print(f"Standards-Version {declared}; this lintian knows Debian Policy up to {newest}")
+    declared = None if changes.endswith(".deb") else standards_version(changes)
+    newest = newest_policy()
+    print(f"Standards-Version {declared or '(none: a binary package)'}; this lintian knows"
+          f" Debian Policy up to {newest}")
     failures = []
     if lint.returncode != 0:
         failures.append(f"lintian exit {lint.returncode}")

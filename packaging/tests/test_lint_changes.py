@@ -31,6 +31,9 @@ class Accepted(unittest.TestCase):
         self.assertFalse(self.accepted(OUT_OF_DATE.replace("I:", "W:", 1))[0])
         self.assertFalse(self.accepted(OUT_OF_DATE.replace("bpmcounter", "other", 1))[0])
 
+    def test_not_for_a_binary_package_alone_which_declares_no_policy(self):
+        self.assertFalse(self.accepted(OUT_OF_DATE, declared=None)[0])
+
     def test_the_appstream_tag_only_when_the_homepage_is_the_one_issue(self):
         self.assertEqual(self.accepted(APPSTREAM), (True, True))
         self.assertEqual(self.accepted(APPSTREAM, homepage_alone=False), (False, True))
