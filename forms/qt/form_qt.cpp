@@ -8,12 +8,11 @@
 #include <QScreen>
 #include <QWindow>
 #include <cmath>
-#include <cstdlib>
-#include <optional>
+#include <memory>
 
 #include "forms/application.h"
+#include "forms/first_showing.h"
 #include "forms/panel.h"
-#include "forms/placement.h"
 #include "forms/qt/accessible.h"
 #include "forms/qt/display_choice.h"
 #include "forms/qt/graphics_qt.h"
@@ -67,6 +66,61 @@ class FormWindow : public native::Window {
   }
 };
 
+// Does what the first showing's plan says; true once it is done.
+bool Perform(QWidget& window, const FirstShowing::Actions& actions) {
+  bool done = false;
+  for (const FirstShowing::Action& action : actions) {
+    const QPoint client(action.client.X, action.client.Y);
+    switch (action.kind) {
+      case FirstShowing::Action::Kind::kShow:
+        if (action.gravity == FirstShowing::Gravity::kCentre) {
+          x11::ShowWithCentreGravity(window, client);
+        } else {
+          // Qt gives a window moved before its showing static gravity.
+          window.move(client);
+          window.show();
+        }
+        break;
+      case FirstShowing::Action::Kind::kMove:
+        if (QWindow* handle = window.windowHandle()) handle->setPosition(client);
+        break;
+      case FirstShowing::Action::Kind::kDone:
+        done = true;
+        break;
+    }
+  }
+  return done;
+}
+
+// The plan of the form's first showing, by its Position: centred on the
+// whole primary screen, or where it was designed.
+FirstShowing PlanOf(const TForm& form) {
+  if (form.Position != TPosition::poScreenCenter) return FirstShowing::At({form.Left, form.Top});
+  const QScreen* screen = QGuiApplication::primaryScreen();
+  const QRect whole = screen ? screen->geometry() : QRect();
+  return FirstShowing::Centred(
+      {whole.left(), whole.top(), whole.left() + whole.width(), whole.top() + whole.height()},
+      form.ClientWidth, form.ClientHeight);
+}
+
+// Without an X server (an off-screen platform) the window shows as where
+// nothing frames it.
+void ShowFirstOnX11(QWidget& window, const TForm& form) {
+  const bool xcb = x11::PlatformIsXcb();
+  if (xcb) x11::SetIdentity(window, Application->Title());
+  const auto plan = std::make_shared<FirstShowing>(PlanOf(form));
+  const FirstShowing::Actions showing =
+      plan->Answered(xcb ? x11::AskFrame(window) : FrameAnswer::NoWindowManager());
+  if (!plan->Done())
+    x11::WatchFrame(window, {[plan, &window](const FrameMargins& frame, const TRect& client) {
+                               return Perform(window, plan->ExtentsSet(frame, client));
+                             },
+                             [plan, &window](bool synthetic, const TRect& client) {
+                               return Perform(window, plan->Configured(synthetic, client));
+                             }});
+  Perform(window, showing);
+}
+
 }  // namespace
 
 TForm::~TForm() { delete window_; }
@@ -113,48 +167,12 @@ void TForm::Show() {
   // created, still unmapped window, so the first showing is the final one
   // wherever the window manager tells the frame before the map.
   window_->winId();
-  if (display::IsWayland()) AnswerConfiguresWithAFrame(*window_);
-  if (x11::PlatformIsXcb()) x11::SetIdentity(*window_, Application->Title());
-  const std::optional<QMargins> frame =
-      x11::PlatformIsXcb() ? x11::FrameExtents(*window_) : std::optional<QMargins>(QMargins());
-  // A Wayland compositor places its windows; they can't place themselves.
-  const bool centre = Position == TPosition::poScreenCenter && !display::IsWayland();
-  const auto wholeScreen = [] {
-    const QScreen* screen = QGuiApplication::primaryScreen();
-    const QRect whole = screen ? screen->geometry() : QRect();
-    return TRect{whole.left(), whole.top(), whole.left() + whole.width(),
-                 whole.top() + whole.height()};
-  };
-  const auto outerPlace = [this, centre, wholeScreen](QMargins margins, QSize client) {
-    if (!centre) return QPoint(Left, Top);
-    const TPoint place =
-        CentredPlace(wholeScreen(), client.width() + margins.left() + margins.right(),
-                     client.height() + margins.top() + margins.bottom());
-    return QPoint(place.X, place.Y);
-  };
-  if (frame || !centre) {
-    const QMargins known = frame.value_or(QMargins());
-    if (!display::IsWayland())
-      window_->move(outerPlace(known, QSize(ClientWidth, ClientHeight)) +
-                    QPoint(known.left(), known.top()));
+  if (display::IsWayland()) {
+    // A Wayland compositor places its windows; they can't place themselves.
+    AnswerConfiguresWithAFrame(*window_);
     window_->show();
   } else {
-    // The frame is told only once the window is mapped: the client asks for
-    // centre gravity at the screen's centre, and a window manager that keeps
-    // it while framing centres a frame of any size in the first showing
-    // (docs/quirks.md: mutter-answers-no-frame). One that doesn't keep it
-    // gets the window moved once, to where the frame is centred
-    // (docs/quirks.md: frame-extents-after-map); a frame centred to a pixel
-    // already stays, as a move of one would only show.
-    x11::OnFirstFrameExtents(*window_, [this, outerPlace](QMargins margins, QRect client) {
-      const QPoint wanted =
-          outerPlace(margins, client.size()) + QPoint(margins.left(), margins.top());
-      const QPoint off = wanted - client.topLeft();
-      if (std::abs(off.x()) <= 1 && std::abs(off.y()) <= 1) return;
-      if (QWindow* handle = window_->windowHandle()) handle->setPosition(wanted);
-    });
-    const TPoint place = CentreGravityPlace(wholeScreen(), ClientWidth, ClientHeight);
-    x11::ShowWithCentreGravity(*window_, QPoint(place.X, place.Y));
+    ShowFirstOnX11(*window_, *this);
   }
   // While the window manager maps the window, draw it once off screen: the
   // fonts and glyphs of the first paint are loaded by the time it is exposed.

@@ -54,76 +54,71 @@ bool Supported(xcb_connection_t* connection, xcb_window_t root, xcb_atom_t atom)
   return std::find(atoms, atoms + count, atom) != atoms + count;
 }
 
-std::optional<QMargins> ReadFrameExtents(xcb_connection_t* connection, xcb_window_t window,
-                                         xcb_atom_t extents) {
+// The window's _NET_FRAME_EXTENTS; nothing where it has none.
+std::optional<FrameMargins> ReadFrameExtents(xcb_connection_t* connection, xcb_window_t window,
+                                             xcb_atom_t extents) {
   const PropertyReply reply = GetProperty(connection, window, extents, XCB_ATOM_CARDINAL, 4);
   if (!reply || reply->format != 32 || xcb_get_property_value_length(reply.get()) != 16)
     return std::nullopt;
   const auto* v = static_cast<const std::uint32_t*>(xcb_get_property_value(reply.get()));
-  return QMargins(static_cast<int>(v[0]), static_cast<int>(v[2]), static_cast<int>(v[1]),
-                  static_cast<int>(v[3]));
+  return FrameMargins{static_cast<int>(v[0]), static_cast<int>(v[1]), static_cast<int>(v[2]),
+                      static_cast<int>(v[3])};
 }
 
-// Waits on Qt's own connection (Qt selects property changes and structure
-// events on its windows) for the window manager's first word on the frame of
-// one window, and for the ConfigureNotify that follows it once the client is
-// framed, placed and sized: kwin sizes the client after it has set the
-// extents, so only then has the client the size the frame goes around. kwin
-// 5.27 sends a synthetic one (ICCCM 4.1.5); kwin 6 resizes the client and
-// leaves it the server's real one (docs/quirks.md: frame-extents-after-map).
+// The client's rectangle on the screen. It sits in the frame's window once
+// framed, so its place is asked of the root.
+std::optional<TRect> ClientOnScreen(xcb_connection_t* connection, xcb_window_t window) {
+  std::unique_ptr<xcb_get_geometry_reply_t, decltype(&std::free)> geometry(
+      xcb_get_geometry_reply(connection, xcb_get_geometry(connection, window), nullptr),
+      &std::free);
+  if (!geometry) return std::nullopt;
+  std::unique_ptr<xcb_translate_coordinates_reply_t, decltype(&std::free)> place(
+      xcb_translate_coordinates_reply(
+          connection, xcb_translate_coordinates(connection, window, geometry->root, 0, 0),
+          nullptr),
+      &std::free);
+  if (!place) return std::nullopt;
+  return TRect{place->dst_x, place->dst_y, place->dst_x + geometry->width,
+               place->dst_y + geometry->height};
+}
+
+// Hands on, from Qt's own connection (Qt selects property changes and
+// structure events on its windows), what the window manager does to one
+// window: its frame extents and its ConfigureNotify events.
 class FrameExtentsWatch : public QObject, public QAbstractNativeEventFilter {
  public:
   // Goes with `owner`, the window, at the latest.
   FrameExtentsWatch(QObject* owner, xcb_connection_t* connection, xcb_window_t window,
-                    xcb_atom_t extents, std::function<void(QMargins, QRect)> known)
+                    xcb_atom_t extents, FrameWatch watch)
       : QObject(owner),
         connection_(connection),
         window_(window),
         extents_(extents),
-        known_(std::move(known)) {}
+        watch_(std::move(watch)) {}
 
   bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override {
-    if (type != "xcb_generic_event_t") return false;
+    if (done_ || type != "xcb_generic_event_t") return false;
     const auto* event = static_cast<const xcb_generic_event_t*>(message);
     const auto kind = event->response_type & 0x7f;
+    bool enough = false;
     if (kind == XCB_CONFIGURE_NOTIFY &&
         reinterpret_cast<const xcb_configure_notify_event_t*>(event)->window == window_) {
-      // A real one before the frame is only the program's own move or size;
-      // mutter 48 sends no synthetic one either (docs/quirks.md:
-      // mutter-answers-no-frame).
-      if ((event->response_type & 0x80) || framed_) placed_ = true;
+      if (const auto client = ClientOnScreen(connection_, window_))
+        enough = watch_.configured((event->response_type & 0x80) != 0, *client);
     } else if (kind == XCB_PROPERTY_NOTIFY &&
-             reinterpret_cast<const xcb_property_notify_event_t*>(event)->window == window_ &&
-             reinterpret_cast<const xcb_property_notify_event_t*>(event)->atom == extents_)
-      framed_ = true;
-    else
-      return false;
-    if (done_ || !placed_ || !framed_) return false;
-    const auto frame = ReadFrameExtents(connection_, window_, extents_);
-    std::unique_ptr<xcb_get_geometry_reply_t, decltype(&std::free)> geometry(
-        xcb_get_geometry_reply(connection_, xcb_get_geometry(connection_, window_), nullptr),
-        &std::free);
-    if (!frame || !geometry) return false;
-    // A frame of nothing is where the window already is; mutter's answer of
-    // nothing may still be on its way (docs/quirks.md: mutter-answers-no-frame).
-    if (frame->isNull()) {
-      framed_ = false;
-      return false;
+               reinterpret_cast<const xcb_property_notify_event_t*>(event)->window == window_ &&
+               reinterpret_cast<const xcb_property_notify_event_t*>(event)->atom == extents_) {
+      const auto frame = ReadFrameExtents(connection_, window_, extents_);
+      if (const auto client = ClientOnScreen(connection_, window_))
+        enough = watch_.extentsSet(frame.value_or(FrameMargins{}), *client);
     }
-    // The client sits in the frame's window: its place is asked of the root.
-    std::unique_ptr<xcb_translate_coordinates_reply_t, decltype(&std::free)> place(
-        xcb_translate_coordinates_reply(
-            connection_, xcb_translate_coordinates(connection_, window_, geometry->root, 0, 0),
-            nullptr),
-        &std::free);
-    if (!place) return false;
-    End();
-    known_(*frame, QRect(place->dst_x, place->dst_y, geometry->width, geometry->height));
+    if (enough) End();
     return false;
   }
 
   // Stops watching; the watch goes once Qt's loop is back.
   void End() {
+    if (done_) return;
     done_ = true;
     QCoreApplication::instance()->removeNativeEventFilter(this);
     deleteLater();
@@ -133,9 +128,7 @@ class FrameExtentsWatch : public QObject, public QAbstractNativeEventFilter {
   xcb_connection_t* connection_;
   xcb_window_t window_;
   xcb_atom_t extents_;
-  std::function<void(QMargins, QRect)> known_;
-  bool placed_ = false;
-  bool framed_ = false;
+  FrameWatch watch_;
   bool done_ = false;
 };
 
@@ -152,19 +145,20 @@ void Flush() {
   if (xcb_connection_t* connection = Connection()) xcb_flush(connection);
 }
 
-std::optional<QMargins> FrameExtents(QWidget& window) {
+FrameAnswer AskFrame(QWidget& window) {
   xcb_connection_t* connection = Connection();
-  if (!connection) return QMargins();
+  if (!connection) return FrameAnswer::NoWindowManager();
   const auto id = static_cast<xcb_window_t>(window.winId());
   const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(connection)).data;
   const xcb_atom_t requestAtom = Atom(connection, "_NET_REQUEST_FRAME_EXTENTS");
   const PropertyReply check = GetProperty(connection, screen->root,
                                           Atom(connection, "_NET_SUPPORTING_WM_CHECK"),
                                           XCB_ATOM_WINDOW, 1);
-  if (!check || xcb_get_property_value_length(check.get()) != 4) return QMargins();
+  if (!check || xcb_get_property_value_length(check.get()) != 4)
+    return FrameAnswer::NoWindowManager();
   // A window manager that doesn't list the request won't answer it: waiting
   // would only hold back the first showing.
-  if (!Supported(connection, screen->root, requestAtom)) return std::nullopt;
+  if (!Supported(connection, screen->root, requestAtom)) return FrameAnswer::NoAnswer();
   const xcb_atom_t extents = Atom(connection, "_NET_FRAME_EXTENTS");
 
   // The answer is a change of a property on our window. Qt's event thread
@@ -173,11 +167,11 @@ std::optional<QMargins> FrameExtents(QWidget& window) {
   // above made the window known to the server before that connection names it.
   const std::unique_ptr<xcb_connection_t, decltype(&xcb_disconnect)> own(
       xcb_connect(nullptr, nullptr), &xcb_disconnect);
-  if (xcb_connection_has_error(own.get())) return {};
+  if (xcb_connection_has_error(own.get())) return FrameAnswer::NoAnswer();
   const std::uint32_t mask = XCB_EVENT_MASK_PROPERTY_CHANGE;
   xcb_change_window_attributes(own.get(), id, XCB_CW_EVENT_MASK, &mask);
   const auto read = [&] { return ReadFrameExtents(own.get(), id, extents); };
-  if (const auto known = read()) return *known;  // set before we listened
+  if (const auto known = read()) return FrameAnswer::Of(*known);  // set before we listened
 
   xcb_client_message_event_t request{};
   request.response_type = XCB_CLIENT_MESSAGE;
@@ -190,7 +184,7 @@ std::optional<QMargins> FrameExtents(QWidget& window) {
   xcb_flush(own.get());
 
   using Clock = std::chrono::steady_clock;
-  const auto deadline = Clock::now() + std::chrono::milliseconds(200);
+  const auto deadline = Clock::now() + FirstShowing::kAnswerWait;
   pollfd wake{xcb_get_file_descriptor(own.get()), POLLIN, 0};
   for (bool answered = false; !answered;) {
     while (auto* event = xcb_poll_for_event(own.get())) {
@@ -204,24 +198,21 @@ std::optional<QMargins> FrameExtents(QWidget& window) {
     if (left.count() <= 0 || poll(&wake, 1, static_cast<int>(left.count())) <= 0) break;
   }
 
-  // mutter 48 answers "no frame" for a window it will frame, as it makes the
-  // frame only at the map: such an answer is no answer, and the extents
-  // after the map place the window (docs/quirks.md: mutter-answers-no-frame).
+  // An answer of no frame is handed on as such: mutter 48 gives it for a
+  // window it frames at the map, and FirstShowing takes it so
+  // (docs/quirks.md: mutter-answers-no-frame).
   const auto answer = read();
-  if (answer && answer->isNull()) return std::nullopt;
-  return answer;
+  return answer ? FrameAnswer::Of(*answer) : FrameAnswer::NoAnswer();
 }
 
-void OnFirstFrameExtents(QWidget& window, std::function<void(QMargins, QRect)> known) {
+void WatchFrame(QWidget& window, FrameWatch watch) {
   xcb_connection_t* connection = Connection();
   if (!connection) return;
-  auto* watch =
+  auto* filter =
       new FrameExtentsWatch(&window, connection, static_cast<xcb_window_t>(window.winId()),
-                            Atom(connection, "_NET_FRAME_EXTENTS"), std::move(known));
-  QCoreApplication::instance()->installNativeEventFilter(watch);
-  // Only the first showing is placed: a frame that comes later (a window
-  // manager started after the program, say) moves nothing.
-  QTimer::singleShot(std::chrono::seconds(10), watch, [watch] { watch->End(); });
+                            Atom(connection, "_NET_FRAME_EXTENTS"), std::move(watch));
+  QCoreApplication::instance()->installNativeEventFilter(filter);
+  QTimer::singleShot(FirstShowing::kWatch, filter, [filter] { filter->End(); });
 }
 
 namespace {

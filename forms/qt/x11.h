@@ -2,12 +2,12 @@
 #pragma once
 
 #include <functional>
-#include <optional>
 #include <string>
 
-#include <QMargins>
 #include <QPoint>
-#include <QRect>
+
+#include "forms/control.h"
+#include "forms/first_showing.h"
 
 class QWidget;
 
@@ -17,16 +17,24 @@ namespace forms::x11 {
 bool PlatformIsXcb();
 
 // Asks the window manager how wide the frame of this created, unmapped window
-// will be, waiting up to about 200 ms. Without a window manager there is no
-// frame; nothing when one manages the screen but gave no answer (kwin has no
-// such request) or answered with no frame at all (mutter 48): it tells the
-// frame only once the window is mapped.
-std::optional<QMargins> FrameExtents(QWidget& window);
+// will be (_NET_REQUEST_FRAME_EXTENTS), waiting up to
+// FirstShowing::kAnswerWait for the answer.
+FrameAnswer AskFrame(QWidget& window);
 
-// Calls `known` once, with the frame and the client's rect on the screen,
-// when the window manager first sets the window's _NET_FRAME_EXTENTS from now
-// on and has placed the client, within 10 s; afterwards it calls nothing.
-void OnFirstFrameExtents(QWidget& window, std::function<void(QMargins, QRect)> known);
+// What the frame watch hands on; each says whether it has seen enough.
+struct FrameWatch {
+  // The window's _NET_FRAME_EXTENTS were set (to none where deleted).
+  std::function<bool(const FrameMargins& frame, const TRect& client)> extentsSet;
+  // The window got a ConfigureNotify, from another client (synthetic) or
+  // from the server.
+  std::function<bool(bool synthetic, const TRect& client)> configured;
+};
+
+// Hands on each change of the window's frame extents and each
+// ConfigureNotify it gets, each with the client's rectangle on the screen
+// as it is then, from now until one says it has seen enough or
+// FirstShowing::kWatch has passed.
+void WatchFrame(QWidget& window, FrameWatch watch);
 
 // Moves this created, unmapped window's client to `client` (its top-left,
 // in the screen's pixels) and shows it there with centre gravity (ICCCM

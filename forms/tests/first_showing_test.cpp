@@ -113,14 +113,16 @@ const ShowingCase kShowingCases[] = {
      {Real(Client(418, 374))}},
 
     // kwin frames the window round the 19-px client, sets the extents, then
-    // makes the client 37 px tall downwards (docs/quirks.md:
-    // frame-extents-after-map, kwin-client-floor).
+    // makes the client as tall as its title bar, downwards (docs/quirks.md:
+    // frame-extents-after-map, kwin-client-floor). 5.27 as traced with a
+    // 41-px title bar: as the extents come, the client is not yet where
+    // kwin will put it, but at (0, 0).
     {"Kwin527ASyntheticEventAfterTheExtents",
      FrameAnswer::NoAnswer(),
      {Show(419, 375, kCentre)},
-     {Real(Client(419, 375)), Extents({0, 0, 37, 0}, Client(419, 393)),
-      Synthetic(Client(419, 393, 37), {Move(418, 384), kDone}),
-      Synthetic(Client(418, 384, 37))}},
+     {Real(Client(0, 0)), Extents({0, 0, 41, 0}, Client(0, 0)),
+      Synthetic(Client(419, 395, 41), {Move(418, 384), kDone}),
+      Synthetic(Client(418, 384, 41))}},
     {"Kwin63ARealEventAfterTheExtents",
      FrameAnswer::NoAnswer(),
      {Show(419, 375, kCentre)},
