@@ -2,6 +2,7 @@
 down; every other key changes nothing."""
 
 import time
+import unittest
 
 import e2e_case
 import held_space
@@ -137,6 +138,39 @@ class Keys(e2e_case.DesktopCase):
         self.tap_for_tempo(self.program, 1, first)
         self.assertTrue(self.desktop.viewable(self.program.window), "a key closed the window")
         self.assertIsNone(self.program.proc.poll(), "a key ended the program")
+
+
+class HeldSpaceCheck(unittest.TestCase):
+    """held_space.check_tap on made-up texts: two taps 1.7 s and 2.4 s
+    after a held press, over 37 and 38 intervals, bounded as sent (width
+    0, stamps) or as handled (60 ms wide). A tap timed at a stale time fails
+    either way; one timed as handled, 120 ms late, only where the bounds
+    say stamps."""
+
+    def test_made_up_taps(self):
+        def text(intervals, elapsed):
+            return f"{60 * intervals / elapsed:.3f} bpm"
+
+        # (case, texts of the two taps, bounds' width s, passes)
+        table = [
+            ("as sent, stamps", (text(37, 1.7), text(38, 2.4)), 0.0, True),
+            ("as sent, handled", (text(37, 1.7), text(38, 2.4)), 0.06, True),
+            ("500 ms stale, stamps", (text(37, 1.2), text(38, 1.9)), 0.0, False),
+            ("500 ms stale, handled", (text(37, 1.2), text(38, 1.9)), 0.06, False),
+            ("handled 120 ms late, stamps", (text(37, 1.82), text(38, 2.52)), 0.0, False),
+            ("handled 120 ms late, handled", (text(37, 1.82), text(38, 2.52)), 0.06, True),
+        ]
+        for case, texts, width, passes in table:
+            with self.subTest(case):
+                def check():
+                    earlier = None
+                    for shown, gap, elapsed in zip(texts, (0.5, 0.7), (1.7, 2.4)):
+                        bounds = (elapsed - width / 2, elapsed + width / 2)
+                        earlier = held_space.check_tap(self, shown, gap, bounds, earlier)
+                if passes:
+                    check()
+                else:
+                    self.assertRaises(AssertionError, check)
 
 
 if __name__ == "__main__":
