@@ -84,8 +84,20 @@ class Accessibility:
                 seen.append(pid)
             return None
 
+        def found_or_ended():
+            app = find()
+            if app is None and program.proc.poll() is not None:
+                # A program that has ended leaves the bus: say how it ended
+                # rather than wait for it there.
+                raise AssertionError(
+                    f"the program (pid {program.pid}) ended with status {program.proc.returncode}"
+                    f" before it was found on the accessibility bus; its stderr: "
+                    f"{program.stderr_text()[-2000:]!r}")
+            return app
+
         try:
-            return wait_for(find, timeout, "the program on the accessibility bus", interval=0.05)
+            return wait_for(found_or_ended, timeout, "the program on the accessibility bus",
+                            interval=0.05)
         except TimeoutError as e:
             raise TimeoutError(f"{e}; pid {program.pid}, the bus listed {seen!r}") from None
 
