@@ -45,9 +45,9 @@ struct FrameAnswer {
 // window manager that keeps that centre centres a frame of any size
 // (docs/quirks.md: mutter-answers-no-frame); once the frame and the
 // client's final place are known, a window more than kStillCentred off is
-// moved once to where its frame is centred (docs/quirks.md:
-// frame-extents-after-map), and never again. When they are known depends on
-// what the window manager answered:
+// moved once to where its frame is centred, and never again
+// (docs/quirks.md: frame-extents-after-map). When they are known depends
+// on what the window manager answered:
 //  - no answer (kwin): it sets _NET_FRAME_EXTENTS and then sizes the client
 //    (docs/quirks.md: kwin-client-floor), so the place is known at the first
 //    ConfigureNotify after the extents, real or synthetic (a synthetic one

@@ -113,10 +113,11 @@ const ShowingCase kShowingCases[] = {
      {Real(Client(418, 374))}},
 
     // kwin frames the window round the 19-px client, sets the extents, then
-    // makes the client as tall as its title bar, downwards (docs/quirks.md:
-    // frame-extents-after-map, kwin-client-floor). 5.27 as traced with a
-    // 41-px title bar: as the extents come, the client is not yet where
-    // kwin will put it, but at (0, 0).
+    // makes the client as tall as its title bar, downwards
+    // (docs/quirks.md: frame-extents-after-map, and for the height
+    // docs/quirks.md: kwin-client-floor). 5.27 as traced with a 41-px title
+    // bar: as the extents come, the client is not yet where kwin will put
+    // it, but at (0, 0).
     {"Kwin527ASyntheticEventAfterTheExtents",
      FrameAnswer::NoAnswer(),
      {Show(419, 375, kCentre)},
@@ -131,8 +132,8 @@ const ShowingCase kShowingCases[] = {
 
     // mutter 48 answers "no frame", frames the window after the map and
     // centres the frame round the client's centre: the extents decide, with
-    // no ConfigureNotify awaited after them (docs/quirks.md:
-    // mutter-answers-no-frame); its frame is half a pixel off the centre.
+    // no ConfigureNotify awaited after them; its frame is half a pixel off
+    // the centre (docs/quirks.md: mutter-answers-no-frame).
     {"Mutter48NoFrameThenTheExtentsAfterTheMap",
      FrameAnswer::Of({0, 0, 0, 0}),
      {Show(419, 375, kCentre)},
