@@ -88,6 +88,7 @@ TApplication::TApplication(int& argc, char** argv) : native_(std::make_unique<Na
   posix::ReadDecimalSeparator();
 
   TakeOverScaling();
+  PaintWithoutSharedMemory();
   native_->argv0 = argv0 ? argv0 : module;
   native_->argv[0] = native_->argv0.data();
   // Before Qt starts its event reader thread, so that it inherits the slice.

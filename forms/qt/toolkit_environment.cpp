@@ -14,6 +14,11 @@ void TakeOverScaling() {
   ::setenv("QT_ENABLE_HIGHDPI_SCALING", "0", 1);
 }
 
+void PaintWithoutSharedMemory() {
+  // docs/quirks.md: xcb-shm-fd-ahead-of-reply
+  ::setenv("QT_XCB_NO_MITSHM", "1", 1);
+}
+
 std::optional<std::vector<std::string_view>> AskedPlatforms() {
   const char* value = std::getenv("QT_QPA_PLATFORM");
   if (value == nullptr || *value == '\0') return std::nullopt;

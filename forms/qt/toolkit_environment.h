@@ -16,6 +16,13 @@ namespace forms {
 // Qt program, so they are not an error.
 void TakeOverScaling();
 
+// Qt's X11 backing store takes its shared memory from the X server, as a file
+// descriptor in a reply; with many events waiting for the program the
+// descriptor can come ahead of its reply, and libxcb then closes the
+// connection. The strip's images are small enough to go through the
+// connection itself, so Qt is told to use no shared memory there.
+void PaintWithoutSharedMemory();
+
 // The entries of QT_QPA_PLATFORM in the order Qt tries them, each as written
 // ("xcb:option=..."), empty ones left out as Qt skips them; nullopt where the
 // variable is unset or empty. They point into the environment.

@@ -11,6 +11,16 @@ import zero_divide
 from e2e_case import FIRST_TAP_TEXT, is_tempo
 
 
+def shared_memory_of_the_x_server(pid):
+    """The program's mappings of memory that the X server shares: a memfd
+    it made ("/memfd:xorg"), a POSIX segment (/dev/shm) or a System V one."""
+    with open(f"/proc/{pid}/maps") as f:
+        fields = [line.rstrip("\n").split(None, 5) for line in f]
+    names = [parts[5] for parts in fields if len(parts) == 6]
+    return [n for n in names
+            if n.startswith(("/memfd:xorg", "/dev/shm/", "/SYSV"))]
+
+
 class FloodErrorBox(e2e_case.DesktopCase):
     def assert_no_box_opens(self, program):
         # A box would open at once: give it the time to.
@@ -53,6 +63,23 @@ class FloodErrorBox(e2e_case.DesktopCase):
             self.wait_display(program, lambda text: is_tempo(text) and text != before)
             self.assert_no_box_opens(program)
             time.sleep(0.3)
+        self.close_and_expect_status_zero(program)
+
+    def test_strip_and_box_paint_without_the_x_servers_shared_memory(self):
+        # Shared memory comes from the X server as a descriptor, which a
+        # flood of events can put ahead of its reply; libxcb then drops the
+        # connection and the program ends (docs/quirks.md:
+        # xcb-shm-fd-ahead-of-reply).
+        d = self.desktop
+        program = self.launch()
+        self.strip_image(program)
+        _, (box,) = zero_divide.double_tap_in_one_tick(self, program)
+        # Time for the box's first paint: its backing store is its own.
+        waiting.wait_for(lambda: d.viewable(box), 5, "the box to show")
+        d.dialogs(program)
+        time.sleep(0.2 * waiting.SLOW)
+        self.assertEqual(shared_memory_of_the_x_server(program.pid), [])
+        self.close_box_with_return(program, box)
         self.close_and_expect_status_zero(program)
 
     def test_keys_and_clicks_behind_the_box_change_nothing(self):
