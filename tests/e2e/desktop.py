@@ -24,8 +24,8 @@ import subprocess
 import tempfile
 
 from atspi import Accessibility
-from processes import (Program, become_subreaper, descendants, desktop_group, reap_orphans,
-                       stop_process)
+from processes import (Program, become_subreaper, descendants, desktop_group, guard_folder,
+                       reap_orphans, stop_process)
 from x_desktop import XDesktop
 
 
@@ -36,6 +36,7 @@ class Desktop(XDesktop, Accessibility):
         become_subreaper()
         self.width, self.height, self.dpi = width, height, dpi
         self.tmp = tempfile.mkdtemp(prefix="bpm-e2e-")
+        guard_folder(self.tmp)
         self.procs = []
         self.x = None
         self._atspi = None

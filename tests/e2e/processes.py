@@ -9,9 +9,11 @@ one such process.
 What a desktop starts joins one process group, led by a guard process: a
 test killed before it closes its desktop (ctest's timeout sends SIGKILL to
 the test alone) leaves the guard to stop, by pid, every process still in
-that group. describe_group() says how each of them is doing.
+that group and to remove the desktop's folder. describe_group() says how
+each of them is doing.
 """
 
+import atexit
 import ctypes
 import os
 import select
@@ -115,12 +117,14 @@ def become_subreaper():
 
 
 # Run by the guard: it waits for the end of the test process (the end of
-# its pipe) and then stops, by pid, what is left in its process group.
+# its pipe) and then stops, by pid, what is left in its process group, and
+# removes the folders the pipe named, a line each.
 GUARD = r"""
-import os, signal, sys, time
+import os, shutil, signal, sys, time
 fd = int(sys.argv[1])
-while os.read(fd, 64):
-    pass
+said = b""
+while chunk := os.read(fd, 4096):
+    said += chunk
 me, group = os.getpid(), os.getpgid(0)
 
 def left():
@@ -158,6 +162,8 @@ for sig in (signal.SIGTERM, signal.SIGKILL):
     deadline = time.monotonic() + 3
     while left() and time.monotonic() < deadline:
         time.sleep(0.05)
+for folder in said.decode().splitlines():
+    shutil.rmtree(folder, ignore_errors=True)
 """
 
 _group = None
@@ -181,6 +187,29 @@ def desktop_group():
         os.close(read_end)
         _group = (guard, write_end)
     return _group[0].pid
+
+
+def _end_guard():
+    # Registered on import, before any desktop's close, so run after them:
+    # the guard then finds nothing left, and is not left running.
+    global _group
+    if _group is not None:
+        os.close(_group[1])
+        try:
+            _group[0].wait(timeout=10)
+        except subprocess.TimeoutExpired:
+            pass
+        _group = None
+
+
+atexit.register(_end_guard)
+
+
+def guard_folder(path):
+    """Has the guard remove path (a desktop's own folder) if this process
+    ends without removing it."""
+    desktop_group()
+    os.write(_group[1], (path + "\n").encode())
 
 
 def _stat(pid):
