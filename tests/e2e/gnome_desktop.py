@@ -88,6 +88,11 @@ RD_PATH = "/org/gnome/Mutter/RemoteDesktop"
 RD_NAME = "org.gnome.Mutter.RemoteDesktop"
 RD_SESSION = "org.gnome.Mutter.RemoteDesktop.Session"
 BTN_LEFT = 0x110   # evdev's button codes, as RemoteDesktop takes them
+# How long a press is held before its release, as a hand holds one (50-150
+# ms). Through Xwayland a press and release that reach mutter within about
+# 1 ms of each other lose about half of the clicks (docs/quirks.md:
+# xwayland-quick-click-lost).
+BUTTON_HOLD = 0.06
 
 KEYSYMS = {"space": 0x20, "Return": 0xff0d, "Escape": 0xff1b, "Shift_L": 0xffe1,
            "Control_L": 0xffe3, "Alt_L": 0xffe9, "Super_L": 0xffeb, "Tab": 0xff09,
@@ -506,7 +511,9 @@ class GnomeDesktop(desktop.Desktop):
         code = {1: BTN_LEFT, 2: BTN_LEFT + 2, 3: BTN_LEFT + 1}[number]
         self._remote("NotifyPointerButton", GLib.Variant("(ib)", (code, press)))
         self.flush()
-        if not press:
+        if press:
+            time.sleep(BUTTON_HOLD)
+        else:
             self._last_click = time.monotonic()
 
     def click_on_screen(self, x, y, button=1):
