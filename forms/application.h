@@ -15,6 +15,10 @@ namespace forms {
 
 // The program's icon as XPM rows; the program defines it (nullptr: none).
 extern const char* const* const MainIcon;
+// The program's name in the mark that a copy of it runs, ASCII (on Windows
+// the mutex "Local\<name>:<folder>", forms/win32/running_marker.h); the
+// program defines it.
+extern const char* const RunningMarkerPrefix;
 
 class TApplication {
  public:

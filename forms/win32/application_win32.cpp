@@ -165,7 +165,7 @@ TApplication::TApplication(int&, char**) : native_(std::make_unique<Native>()) {
   // The wide path, not the ANSI one: an OEM-to-ANSI conversion would corrupt
   // a path that is not OEM text, and ANSI loses what its code page lacks.
   title_ = TitleFromPath(win32::Utf8(ModulePath()), '\\');
-  win32::HoldRunningMarker(ModulePath());
+  win32::HoldRunningMarker(win32::Wide(RunningMarkerPrefix), ModulePath());
   win32::ReadDecimalSeparator();
   native_->show = StartupShowState();
 

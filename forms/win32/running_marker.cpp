@@ -2,18 +2,12 @@
 
 #include <windows.h>
 
-#include <string_view>
-
 namespace forms::win32 {
-namespace {
 
-constexpr std::wstring_view kPrefix = L"Local\\BpmCounter:";
-// The longest name CreateMutexW takes: MAX_PATH characters with the NUL.
-constexpr size_t kFolderLength = MAX_PATH - 1 - kPrefix.size();
-
-}  // namespace
-
-std::wstring RunningMarkerName(const std::wstring& program_path) {
+std::wstring RunningMarkerName(std::wstring_view program, const std::wstring& program_path) {
+  const std::wstring prefix = L"Local\\" + std::wstring(program) + L":";
+  // The longest name CreateMutexW takes: MAX_PATH characters with the NUL.
+  const size_t folder_length = MAX_PATH - 1 - prefix.size();
   std::wstring folder = program_path.substr(0, program_path.rfind(L'\\') + 1);
   // The same folder by any of its names: 8.3 short names and case are
   // Windows' spellings of one path.
@@ -32,13 +26,13 @@ std::wstring RunningMarkerName(const std::wstring& program_path) {
   if (!folder.empty()) CharUpperBuffW(folder.data(), static_cast<DWORD>(folder.size()));
   for (wchar_t& c : folder)
     if (c == L'\\') c = L'/';
-  if (folder.size() > kFolderLength) folder.erase(0, folder.size() - kFolderLength);
-  return std::wstring(kPrefix) + folder;
+  if (folder.size() > folder_length) folder.erase(0, folder.size() - folder_length);
+  return prefix + folder;
 }
 
-void HoldRunningMarker(const std::wstring& program_path) {
+void HoldRunningMarker(std::wstring_view program, const std::wstring& program_path) {
   // Never closed: Windows closes it when the process ends.
-  CreateMutexW(nullptr, FALSE, RunningMarkerName(program_path).c_str());
+  CreateMutexW(nullptr, FALSE, RunningMarkerName(program, program_path).c_str());
 }
 
 }  // namespace forms::win32

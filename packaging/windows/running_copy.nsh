@@ -1,6 +1,7 @@
 ; Whether a copy of BPM Counter runs from a folder, and closing it. The
 ; program holds a named mutex named after its folder from its start to its
-; end (forms/win32/running_marker.h), built here by the same calls; its
+; end (forms/win32/running_marker.h, with the program's name from
+; app/running_marker_prefix.cpp), built here by the same calls; its
 ; application window, class TApplication, ends the program on WM_CLOSE.
 ; A per-user install, so the session's namespace, Local\.
 ;

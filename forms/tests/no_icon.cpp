@@ -1,3 +1,0 @@
-#include "forms/application.h"
-
-const char* const* const forms::MainIcon = nullptr;

@@ -1,0 +1,5 @@
+// What the program defines for forms/, in tests that have no program.
+#include "forms/application.h"
+
+const char* const* const forms::MainIcon = nullptr;
+const char* const forms::RunningMarkerPrefix = "FormsTest";
