@@ -25,6 +25,8 @@ TApplication* Application = nullptr;
 
 namespace {
 
+// The installer finds a running copy's window by this class to close it
+// (packaging/windows/running_copy.nsh): the two change together.
 constexpr wchar_t kClassName[] = L"TApplication";
 // Posted to itself: hand the activation on to the main window.
 constexpr UINT kActivateMainForm = WM_APP + 1;

@@ -2,7 +2,8 @@
 ; program holds a named mutex named after its folder from its start to its
 ; end (forms/win32/running_marker.h, with the program's name from
 ; app/running_marker_prefix.cpp), built here by the same calls; its
-; application window, class TApplication, ends the program on WM_CLOSE.
+; application window, class TApplication (kClassName in
+; forms/win32/application_win32.cpp), ends the program on WM_CLOSE.
 ; A per-user install, so the session's namespace, Local\.
 ;
 ; !insertmacro RUNNING_COPY "" "installer's question"  and
