@@ -79,15 +79,38 @@ class OnTheDesktop(e2e_case.DesktopCase):
         top = y - self.desktop.frame_rect(window)[1]
         return (x, y - top), self.desktop.image(self.desktop.root, x, y - top, width, top)
 
+    def drawn_title_bar(self, window):
+        """The title bar once drawn whole, as title_bar() gives it: the icon,
+        the caption and every button, the same in two looks in a row. kwin
+        makes a window active before Breeze has painted its frame (after a
+        run's first launch the bar was still black), and a hover fading in
+        or out changes the bar until it has settled
+        (docs/quirks.md: kwin-frame-painted-after-activation)."""
+        last = [None]
+
+        def settled():
+            place, bar = self.title_bar(window)
+            same = last[0] is not None and (place, bar.colours()) == last[0]
+            last[0] = (place, bar.colours())
+            return (place, bar) if same and len(glyph_runs(bar)) >= BUTTONS[DESKTOP] + 2 else None
+
+        try:
+            return waiting.wait_for(settled, 5, "the title bar drawn with its icon, caption and "
+                                    f"{BUTTONS[DESKTOP]} buttons, the same twice", interval=0.05)
+        except TimeoutError:
+            self.title_bar(window)[1].save_png(
+                os.path.join(e2e_case.out_dir(), f"title-bar-undrawn-{DESKTOP}.png"))
+            raise
+
     def title_bar_buttons(self, window):
         """The screen points of the title bar's buttons, from the right."""
-        (x, y), bar = self.title_bar(window)
+        (x, y), bar = self.drawn_title_bar(window)
         runs = glyph_runs(bar)[-BUTTONS[DESKTOP]:]
         return [(x + (a + b) // 2, y + bar.height // 2) for a, b in reversed(runs)]
 
     def caption_image(self, window):
         """The title bar between the window's icon and the buttons."""
-        (x, y), bar = self.title_bar(window)
+        (x, y), bar = self.drawn_title_bar(window)
         runs = glyph_runs(bar)
         left, right = runs[0][1] + 1, runs[-BUTTONS[DESKTOP]][0] - 1
         return self.desktop.image(self.desktop.root, x + left, y, right - left, bar.height)
@@ -145,7 +168,7 @@ class OnTheDesktop(e2e_case.DesktopCase):
         xtest.fake_input(self.desktop.x, X.MotionNotify, x=screen_w - 1, y=screen_h - 1)
         self.desktop.x.sync()
         time.sleep(0.3 * waiting.SLOW)   # Breeze's hover fades in 150 ms
-        _, bar = self.title_bar(window)
+        _, bar = self.drawn_title_bar(window)
         out = e2e_case.out_dir()
         bar.save_png(os.path.join(out, f"title-bar-{DESKTOP}.png"))
         x, y, w, h = self.desktop.frame_rect(window)
