@@ -15,7 +15,7 @@
 #include "forms/win32/running_marker.h"
 #include "forms/win32/wide.h"
 #include "forms/win32/window_failure.h"
-#include "forms/win32/wine_task_bar_restore.h"
+#include "forms/win32/wine_task_bar.h"
 #include "forms/win32/x87.h"
 #include <windows.h>
 

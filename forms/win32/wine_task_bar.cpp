@@ -1,4 +1,4 @@
-#include "forms/win32/wine_task_bar_restore.h"
+#include "forms/win32/wine_task_bar.h"
 
 #include "forms/win32/application_win32.h"
 

@@ -1,7 +1,8 @@
-// The two steps that keep the strip active after one click on its task-bar
-// button under Wine on an X desktop, where the window manager, not the
-// program, moves the keyboard between windows. Elsewhere each does nothing
-// and the application window minimises and restores as on Windows
+// The two steps, one as the task-bar button minimises and one as it
+// restores, that keep the strip active after one click on that button under
+// Wine on an X desktop, where the window manager, not the program, moves the
+// keyboard between windows. Elsewhere each does nothing and the application
+// window minimises and restores as on Windows
 // (docs/quirks.md: wine-task-bar-minimise, wine-task-bar-restore).
 #pragma once
 
