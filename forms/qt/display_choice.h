@@ -1,5 +1,7 @@
-// Which display the program is shown on: Qt chooses, the program checks
-// beforehand that Qt will find one.
+// Which display the program is shown on. Before Qt starts, the program
+// checks that Qt will reach one of the displays it tries, and on a Wayland
+// compositor that draws no title bars it points Qt at that compositor's
+// Xwayland; Qt then connects, and IsWayland says whether to Wayland.
 #pragma once
 
 #include <optional>
