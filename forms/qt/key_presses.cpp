@@ -34,6 +34,9 @@ class KeyNotingApplication : public QApplication {
       : QApplication(argc, argv), clock_(clock) {}
 
   bool notify(QObject* receiver, QEvent* event) override {
+    // Spontaneous: the press as the display server delivered it. The copy
+    // that the bridge posts later is not, and goes by this press's note;
+    // noted itself, it would be timed when it was posted.
     if (event->type() == QEvent::KeyPress && event->spontaneous() && receiver->isWindowType()) {
       const auto& key = static_cast<const QKeyEvent&>(*event);
       clock_.Arrived(PressOf(key, static_cast<QWindow*>(receiver)), GetTickCount());
