@@ -13,6 +13,7 @@
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QTimer>
+#include <chrono>
 #include <stdexcept>
 #include <vector>
 
@@ -315,6 +316,8 @@ TEST_F(LoadedForm, WhileTheBoxIsOpenNoHandlerRunsAndNoSecondBoxOpens) {
   int nested = 0;
   // Were the report entered again, its box would wait for an answer inside
   // the first one: answer it, so that the fault fails the test, not hangs it.
+  // Often enough that a nested box would be answered well within the test.
+  constexpr std::chrono::milliseconds kNestedBoxLook{10};
   QTimer answerNested;
   QObject::connect(&answerNested, &QTimer::timeout, [&] {
     auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
@@ -325,7 +328,7 @@ TEST_F(LoadedForm, WhileTheBoxIsOpenNoHandlerRunsAndNoSecondBoxOpens) {
   QTimer::singleShot(0, [&] {
     first = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
     ASSERT_NE(first, nullptr);
-    answerNested.start(10);
+    answerNested.start(kNestedBoxLook);
     form.keys.clear();
     Key(Qt::Key_Space);
     Key(Qt::Key_A);
