@@ -152,8 +152,13 @@ for sig in (signal.SIGTERM, signal.SIGKILL):
                     names.append(f"{f.read().strip()} {pid}")
             except OSError:
                 pass
-        sys.stderr.write("the test ended without stopping its desktop; the guard stops: "
-                         + ", ".join(names) + "\n")
+        # The test's stderr may have gone with it (ctest killed too): the
+        # stopping must not end with a broken pipe.
+        try:
+            os.write(2, ("the test ended without stopping its desktop; the guard stops: "
+                         + ", ".join(names) + "\n").encode())
+        except OSError:
+            pass
     for pid in pids:
         try:
             os.kill(pid, sig)
