@@ -7,6 +7,8 @@ spawn() and env() for the processes it starts.
 """
 
 import os
+import socket
+import struct
 import subprocess
 import time
 
@@ -30,6 +32,24 @@ def _lock_owner(number):
         return None
 
 
+def _abstract_socket_taken(number):
+    """Whether a server listens on the display's abstract socket, which a
+    server with a /tmp of its own (a chroot's) holds without a lock here."""
+    name = f"@/tmp/.X11-unix/X{number}"
+    try:
+        with open("/proc/net/unix") as f:
+            return any(line.split()[-1] == name for line in f if len(line.split()) > 7)
+    except OSError:
+        return False
+
+
+def _server_pid(connection):
+    """The process id of the X server at the other end of a connection."""
+    creds = connection.display.socket.getsockopt(socket.SOL_SOCKET, socket.SO_PEERCRED,
+                                                 struct.calcsize("3i"))
+    return struct.unpack("3i", creds)[0]
+
+
 def start_xvfb(spawn, width, height, *options):
     """Starts Xvfb on a free display; returns (process, number, connection)
     once it accepts clients. spawn(argv) starts and returns a Popen.
@@ -37,9 +57,13 @@ def start_xvfb(spawn, width, height, *options):
     Each display is named explicitly: Xvfb then takes the display's lock
     before it makes its sockets. With -displayfd it makes the sockets first,
     and servers starting together can take over each other's socket file
-    (docs/quirks.md: xvfb-displayfd-race)."""
+    (docs/quirks.md: xvfb-displayfd-race). A chroot's Xvfb holds the
+    display's abstract socket, which clients try first, and no lock here:
+    the connection must reach our own server (docs/quirks.md:
+    xvfb-abstract-socket-shared)."""
     for number in range(100, 400):
-        if _lock_owner(number) is not None or os.path.exists(f"/tmp/.X11-unix/X{number}"):
+        if (_lock_owner(number) is not None or os.path.exists(f"/tmp/.X11-unix/X{number}")
+                or _abstract_socket_taken(number)):
             continue
         proc = spawn(["Xvfb", f":{number}", "-screen", "0", f"{width}x{height}x24",
                       "-nolisten", "tcp", *options])
@@ -49,9 +73,17 @@ def start_xvfb(spawn, width, height, *options):
             # by mistake when another server won the same number.
             if _lock_owner(number) == proc.pid:
                 try:
-                    return proc, number, xdisplay.Display(f":{number}")
+                    connection = xdisplay.Display(f":{number}")
                 except (OSError, xerror.DisplayError):
-                    pass
+                    connection = None
+                if connection is not None:
+                    if _server_pid(connection) == proc.pid:
+                        return proc, number, connection
+                    # Another server's: ours cannot listen there; next number.
+                    connection.close()
+                    proc.kill()
+                    proc.wait()
+                    break
             if time.monotonic() > deadline:
                 raise TimeoutError(f"timed out waiting for Xvfb on :{number}")
             time.sleep(0.01)
