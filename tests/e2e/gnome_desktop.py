@@ -501,6 +501,25 @@ class GnomeDesktop(desktop.Desktop):
     def move_to(self, window, x, y):
         origin = window.translate_coords(self.root, 0, 0)
         self.move_pointer(x - origin.x, y - origin.y)
+        if self.wayland:
+            # A window shown again under a pointer that did not move (restored
+            # where the last click was) is found under it only at a later
+            # stage update; a press before then goes to what was there before
+            # (docs/quirks.md: mutter-still-pointer-picked-late).
+            waiting.wait_for(lambda: self.pointer_over(window), 5,
+                             f"the shell to see the pointer over window 0x{window.id:x}")
+
+    def pointer_over(self, window):
+        """Whether the shell's last pick of the pointer, where its presses
+        go, is in an X window (an Xlib window)."""
+        return self.eval(f"""(() => {{
+          const w = global.display.list_all_windows().find(
+            w => w.get_client_type() === 1 && parseInt(w.get_description()) === {window.id});
+          const backend = global.stage.context ? global.stage.context.get_backend()
+                                               : imports.gi.Clutter.get_default_backend();
+          const under = global.stage.get_device_actor(backend.get_default_seat().get_pointer(), null);
+          return !!(w && under && w.get_compositor_private().contains(under));
+        }})()""")
 
     def button(self, number, press, quick=False):
         if not self.wayland:
