@@ -579,7 +579,15 @@ class GnomeDesktop(desktop.Desktop):
         """Opens the window menu by a right click on the title bar; returns its items."""
         meta = self.meta_window(window)
         fx, fy, fw, _ = meta["frame"]
-        self.click_on_screen(fx + fw // 4, (fy + meta["client"][1]) // 2, 3)
+        self.move_pointer(fx + fw // 4, (fy + meta["client"][1]) // 2)
+        # mutter gives a press on the title bar to the window the shell has
+        # picked under the pointer, on X11 too; just after a restore that
+        # may still be the desktop behind (docs/quirks.md:
+        # mutter-still-pointer-picked-late).
+        waiting.wait_for(lambda: self.pointer_over(window), 5,
+                         f"the shell to see the pointer over window 0x{window.id:x}")
+        self.button(3, True)
+        self.button(3, False)
         return waiting.wait_for(lambda: [i for i in self.menu_items() if i[0] == "Hide"] and
                                 self.menu_items(), 5, "the window menu")
 
