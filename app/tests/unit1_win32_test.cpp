@@ -185,6 +185,21 @@ TEST_F(MainWindow, MinimisesTheApplicationAndRestoresInTheOldPlace) {
   EXPECT_TRUE(EqualRect(&before, &after));
 }
 
+TEST_F(MainWindow, AnIconicStripStillShownTakesNoTaps) {
+  // As Wine's deferred minimise leaves it for a moment: iconic, still
+  // shown, and the key messages still reaching it.
+  ShowWindow(FormWindow(), SW_SHOWMINNOACTIVE);
+  ASSERT_TRUE(IsIconic(FormWindow()));
+  SpaceAt(WM_KEYDOWN, 5000);
+  SpaceAt(WM_SYSKEYDOWN, 5300);
+  EXPECT_EQ(Display(), "Push space key to Start!") << "a tap counted while minimised";
+  ShowWindow(FormWindow(), SW_RESTORE);
+  SpaceAt(WM_KEYDOWN, 6000);
+  EXPECT_EQ(Display(), "Count Start!");
+  SpaceAt(WM_KEYDOWN, 6500);
+  EXPECT_EQ(Display(), "120.000 bpm");
+}
+
 TEST_F(MainWindow, ASettingsChangeGoesBackToTheUsersLocale) {
   const LCID user = GetUserDefaultLCID();
   const LANGID other = PRIMARYLANGID(LANGIDFROMLCID(user)) == LANG_GERMAN ? LANG_ENGLISH : LANG_GERMAN;

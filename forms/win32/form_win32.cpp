@@ -42,6 +42,10 @@ std::uint32_t KeyDownTick(HWND window, UINT message, WPARAM key, LPARAM flags) {
 static_assert(kVkSpace == VK_SPACE);
 
 LRESULT OnKeyDown(TForm& form, HWND window, UINT message, WPARAM key, LPARAM flags) {
+  // A minimised strip takes no taps. Windows hides it at once, but under
+  // Wine it stays shown, iconic and with the keyboard, until the deferred
+  // minimise hides it (docs/quirks.md: wine-task-bar-minimise).
+  if (IsIconic(window)) return DefWindowProcW(window, message, key, flags);
   // Every key-down, auto-repeats too, whatever the modifiers; the key then
   // goes on as it would have (Alt+Space opens the system menu), unless the
   // form says it is to get no further processing.
