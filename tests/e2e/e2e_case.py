@@ -117,6 +117,24 @@ class DesktopCase(unittest.TestCase):
         self.assertTrue(key_times.within(implied, bounds),
                         key_times.describe(text, intervals, implied, bounds))
 
+    def assert_timed_when_handled(self, program, first, send_last, apart):
+        """Two presses that the program must time as it handles them, not by
+        their stamps, which lie apart seconds apart: first, sent; send_last()
+        sends the second about 300 ms later and returns it. Each lies between
+        its sending and the display's change; had the program gone by the
+        stamps, the tempo would imply apart, which those bounds leave out
+        (else the run cannot tell the two apart, and says so)."""
+        self.wait_display(program, FIRST_TAP_TEXT)
+        first.seen = time.monotonic()
+        time.sleep(max(0, 0.3 - (time.monotonic() - first.after)))
+        last = send_last()
+        text = self.wait_display(program, is_tempo)
+        last.seen = time.monotonic()
+        bounds = key_times.elapsed_bounds(first, last, stamped=False)
+        self.assertFalse(key_times.within(apart, bounds),
+                         f"the presses took {bounds} s to be seen: too slow to tell")
+        self.assert_elapsed(text, 1, first, last, stamped=False)
+
     def wait_tempo(self, program, timeout=5):
         return tempo_of(self.wait_display(program, is_tempo, timeout))
 

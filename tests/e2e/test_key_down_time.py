@@ -121,21 +121,8 @@ class KeyDownTime(e2e_case.DesktopCase):
         # presses themselves go 300 ms apart.
         made_up, apart = now_ms() - 9000, 6.0
         first = send(made_up)
-        self.wait_display(program, FIRST_TAP_TEXT)
-        first.seen = time.monotonic()
-        time.sleep(0.3 - (time.monotonic() - first.after))
-        last = send(made_up + round(apart * 1000))
-        text = self.wait_display(program, is_tempo)
-        last.seen = time.monotonic()
-        # Timed when handled, each press lies between its sending and the
-        # display's change; had the program gone by the made-up times, the
-        # tempo would imply 6000 ms, which those bounds leave out (else the
-        # run cannot tell the two apart, and says so).
-        bounds = key_times.elapsed_bounds(first, last, stamped=False)
-        self.assertFalse(key_times.within(apart, bounds),
-                         f"the presses took {bounds} s to be seen: too slow to tell")
-        self.assert_elapsed(text, 1, first, last, stamped=False)
-
+        self.assert_timed_when_handled(program, first,
+                                       lambda: send(made_up + round(apart * 1000)), apart)
 
 class Bounds(unittest.TestCase):
     """The bounds' check itself, on made-up readings: it passes a program

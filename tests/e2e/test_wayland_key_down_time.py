@@ -10,7 +10,7 @@ import held_space
 import key_times
 import test_wayland
 import waiting
-from e2e_case import FIRST_TAP_TEXT, START_TEXT, is_tempo
+from e2e_case import FIRST_TAP_TEXT, START_TEXT
 from wayland_desktop import now_ms
 
 HOLD = 1.2   # seconds: past sway's repeat delay of 600 ms
@@ -72,20 +72,10 @@ class StampedKeys(test_wayland.WaylandCase):
         program = self.launch()
         ahead, apart = now_ms() + 3600 * 1000, 10.0
         first = key_times.send(self.desktop.stamped_spaces, ahead)
-        self.wait_display(program, FIRST_TAP_TEXT)
-        first.seen = time.monotonic()
-        time.sleep(0.3 - (time.monotonic() - first.after))
-        last = key_times.send(self.desktop.stamped_spaces, ahead + round(apart * 1000))
-        text = self.wait_display(program, is_tempo)
-        last.seen = time.monotonic()
-        # Each press lies between its sending and the display's change;
-        # had the program gone by the stamps, the tempo would imply 10 s,
-        # which those bounds leave out (else the run cannot tell the two
-        # apart, and says so).
-        bounds = key_times.elapsed_bounds(first, last, stamped=False)
-        self.assertFalse(key_times.within(apart, bounds),
-                         f"the presses took {bounds} s to be seen: too slow to tell")
-        self.assert_elapsed(text, 1, first, last, stamped=False)
+        self.assert_timed_when_handled(
+            program, first,
+            lambda: key_times.send(self.desktop.stamped_spaces, ahead + round(apart * 1000)),
+            apart)
 
 if __name__ == "__main__":
     e2e_case.main()
