@@ -208,6 +208,10 @@ void Probe::Handle(const XEvent& event) {
     }
   } else if (event.type == MapNotify) {
     Adopt(event.xmap.window);
+    // A window manager maps its frame after the client inside it, whose own
+    // MapNotify came before our interest in it if the client was mapped
+    // before we heard of it: then only the frame's map tells.
+    if (window_ == None) AdoptChildOf(event.xmap.window);
   } else if (event.type == damage_event_ + XDamageNotify) {
     const auto& damage = reinterpret_cast<const XDamageNotifyEvent&>(event);
     if (damage.drawable == window_) {
@@ -238,6 +242,21 @@ void Probe::Adopt(Window window) {
   // Whatever was drawn before the damage watch began is seen by the next look.
   XDamageCreate(display_, window_, XDamageReportNonEmpty);
   dirty_ = true;
+}
+
+void Probe::AdoptChildOf(Window frame) {
+  Window root = None, parent = None;
+  Window* children = nullptr;
+  unsigned int count = 0;
+  if (!XQueryTree(display_, frame, &root, &parent, &children, &count)) return;
+  for (unsigned int i = 0; i < count && window_ == None; ++i) {
+    XWindowAttributes attributes{};
+    if (XGetWindowAttributes(display_, children[i], &attributes) &&
+        attributes.map_state != IsUnmapped) {
+      Adopt(children[i]);
+    }
+  }
+  if (children != nullptr) XFree(children);
 }
 
 bool Probe::Ended() const {

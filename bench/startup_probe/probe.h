@@ -53,6 +53,7 @@ class Probe {
   bool Pump(std::int64_t deadline);
   void Handle(const XEvent& event);
   void Adopt(Window window);
+  void AdoptChildOf(Window frame);  // a mapped child of a frame just mapped
   // Whether the program has ended, leaving it to be reaped with its usage.
   bool Ended() const;
   bool AwaitExit(std::int64_t ns);
