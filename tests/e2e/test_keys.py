@@ -32,8 +32,10 @@ class Keys(e2e_case.DesktopCase):
             time.sleep(gap)
             self.tap_for_tempo(p, intervals, first)
 
-    def test_screen_reader_hears_every_new_text(self):
-        # A screen reader that is listening when the program starts.
+    def test_an_accessibility_listener_is_told_every_new_text(self):
+        # What the program exposes to a listener on the accessibility bus
+        # from its start: each new text once (what Orca speaks of it is
+        # e2e_screen_reader's).
         self.desktop.stop(self.program)
         heard = self.desktop.listen()
         self.program = self.launch()

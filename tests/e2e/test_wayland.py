@@ -115,13 +115,14 @@ class Keys(WaylandCase):
         self.start_measuring(program)
         time.sleep(0.1)
         self.tap()
-        self.wait_display(program, is_tempo)
+        shown = self.wait_display(program, is_tempo)
         x, y = self.layout.reset.centre()
         for button in (3, 2):   # right and middle buttons don't click
             with self.subTest(button=button):
                 self.desktop.click(program.window, x, y, button)
+                # A click would show the start text within this.
                 time.sleep(0.2 * waiting.SLOW)
-                self.assertTrue(is_tempo(self.display(program)))
+                self.assertEqual(self.display(program), shown)
         self.click_reset(program)
         self.wait_display(program, START_TEXT)
 
