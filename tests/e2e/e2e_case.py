@@ -117,6 +117,22 @@ class DesktopCase(unittest.TestCase):
         self.assertTrue(key_times.within(implied, bounds),
                         key_times.describe(text, intervals, implied, bounds))
 
+    def check_closes_end_with_status_zero(self, ways, windows=None):
+        """For each named way of closing (a function of the program): the
+        program, started and tapped once, ends at once with status 0 when
+        closed that way, nothing asked; windows(program), if given, then
+        lists none of its windows."""
+        for name, close in ways.items():
+            with self.subTest(way=name):
+                program = self.launch()
+                self.tap()
+                self.wait_display(program, FIRST_TAP_TEXT)
+                close(program)
+                self.assertEqual(program.returncode(timeout=5), 0,
+                                 f"stderr: {program.stderr_text()}")
+                if windows is not None:
+                    self.assertEqual(windows(program), [])
+
     def assert_timed_when_handled(self, program, first, send_last, apart):
         """Two presses that the program must time as it handles them, not by
         their stamps, which lie apart seconds apart: first, sent; send_last()

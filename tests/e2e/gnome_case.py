@@ -386,16 +386,8 @@ class Close(GnomeCase):
             fx, fy, _, _ = meta["frame"]
             d.click_on_screen(fx + (left + right) // 2, fy + (meta["client"][1] - fy) // 2)
 
-        ways = {"close button": close_button,
-                "Alt+F4": lambda program: d.key("F4", ("Alt_L",))}
-        for way, close in ways.items():
-            with self.subTest(way=way):
-                program = self.launch()
-                self.tap()
-                self.wait_display(program, FIRST_TAP_TEXT)
-                close(program)
-                self.assertEqual(program.returncode(timeout=5), 0,
-                                 f"stderr: {program.stderr_text()}")
+        self.check_closes_end_with_status_zero(
+            {"close button": close_button, "Alt+F4": lambda program: d.key("F4", ("Alt_L",))})
 
 
 def main(wayland, screen=(1024, 768)):

@@ -267,16 +267,10 @@ class OnTheDesktop(e2e_case.DesktopCase):
         self.assertEqual(self.display(program), START_TEXT)
 
     def test_close_button_and_alt_f4_end_with_status_zero(self):
-        ways = {"close button": lambda w: self.desktop.click_on_screen(
-                    *self.title_bar_buttons(w)[0]),
-                "Alt+F4": lambda w: self.desktop.key("F4", ["Alt_L"])}
-        for name, close in ways.items():
-            with self.subTest(way=name):
-                program = self.launch()
-                self.tap()
-                self.wait_display(program, FIRST_TAP_TEXT)
-                close(program.window)
-                self.assertEqual(program.returncode(timeout=5), 0, program.stderr_text())
+        self.check_closes_end_with_status_zero(
+            {"close button": lambda p: self.desktop.click_on_screen(
+                 *self.title_bar_buttons(p.window)[0]),
+             "Alt+F4": lambda p: self.desktop.key("F4", ["Alt_L"])})
 
 
 if __name__ == "__main__":

@@ -14,16 +14,8 @@ class Exit(e2e_case.DesktopCase):
             "SIGTERM": lambda p: os.kill(p.pid, signal.SIGTERM),
             "SIGINT": lambda p: os.kill(p.pid, signal.SIGINT),
         }
-        for name, close in ways.items():
-            with self.subTest(way=name):
-                program = self.launch()
-                self.tap()
-                self.wait_display(program, e2e_case.FIRST_TAP_TEXT)
-                close(program)
-                # Nothing is asked: the program ends without another window.
-                status = program.returncode(timeout=5)
-                self.assertEqual(status, 0, f"stderr: {program.stderr_text()}")
-                self.assertEqual(self.desktop.windows_of(program), [])
+        # Nothing is asked: the program ends without another window.
+        self.check_closes_end_with_status_zero(ways, self.desktop.windows_of)
 
 
 if __name__ == "__main__":

@@ -176,15 +176,7 @@ class Exit(WaylandCase):
     def test_compositor_close_and_sigterm_end_with_status_zero(self):
         ways = {"compositor close": self.desktop.close_view,
                 "SIGTERM": lambda p: os.kill(p.pid, signal.SIGTERM)}
-        for name, close in ways.items():
-            with self.subTest(way=name):
-                program = self.launch()
-                self.tap()
-                self.wait_display(program, FIRST_TAP_TEXT)
-                close(program)
-                self.assertEqual(program.returncode(timeout=5), 0,
-                                 f"stderr: {program.stderr_text()}")
-                self.assertEqual(self.desktop.views_of(program), [])
+        self.check_closes_end_with_status_zero(ways, self.desktop.views_of)
 
     def test_a_bounded_run_of_compositor_closes_never_hangs(self):
         # Qt's Wayland teardown could hang after such a close, a few times in
