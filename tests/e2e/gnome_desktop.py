@@ -361,7 +361,7 @@ class GnomeDesktop(desktop.Desktop):
                           GLib.Variant("(iiiibs)", (x, y, width, height, False, path)), "(bs)")
         if not ok:
             raise RuntimeError("gnome-shell took no screenshot")
-        return read_png(path)
+        return image.read_png(path)
 
     def set_monitor_scale(self, scale):
         """Sets the one monitor's scale, as the Settings' Displays page does."""
@@ -395,7 +395,7 @@ class GnomeDesktop(desktop.Desktop):
         x, y, width, height = rect
         subprocess.run(["convert", path, "-crop", f"{width}x{height}+{x}+{y}", "+repage",
                         "PNG24:" + path + ".crop.png"], check=True, timeout=30 * waiting.SLOW)
-        return read_png(path + ".crop.png")
+        return image.read_png(path + ".crop.png")
 
     def image(self, window, x=0, y=0, width=None, height=None):
         """A window's client area as the screen shows it, the pointer moved off it."""
@@ -601,45 +601,3 @@ class GnomeDesktop(desktop.Desktop):
         self.eval(f"""Main.activateWindow(global.display.list_all_windows().find(
             w => w.get_client_type() === 1 && parseInt(w.get_description()) === {window.id})); true""")
 
-
-def read_png(path):
-    """An 8-bit RGB or RGBA PNG without interlace, as an Image."""
-    import struct
-    import zlib
-    with open(path, "rb") as f:
-        data = f.read()
-    pos, chunks = 8, []
-    while pos < len(data):
-        length, kind = struct.unpack(">I4s", data[pos:pos + 8])
-        chunks.append((kind, data[pos + 8:pos + 8 + length]))
-        pos += 12 + length
-    header = dict(chunks)[b"IHDR"]
-    width, height, depth, colour, _, _, interlace = struct.unpack(">IIBBBBB", header)
-    if depth != 8 or colour not in (2, 6) or interlace:
-        raise ValueError(f"{path}: a PNG this reader does not read")
-    channels = 3 if colour == 2 else 4
-    raw = zlib.decompress(b"".join(body for kind, body in chunks if kind == b"IDAT"))
-    stride = width * channels
-    rows, previous = [], bytearray(stride)
-    for y in range(height):
-        kind, line = raw[y * (stride + 1)], bytearray(raw[y * (stride + 1) + 1:(y + 1) * (stride + 1)])
-        for i in range(stride):
-            a = line[i - channels] if i >= channels else 0
-            b, c = previous[i], previous[i - channels] if i >= channels else 0
-            if kind == 1:
-                line[i] = (line[i] + a) & 0xFF
-            elif kind == 2:
-                line[i] = (line[i] + b) & 0xFF
-            elif kind == 3:
-                line[i] = (line[i] + (a + b) // 2) & 0xFF
-            elif kind == 4:
-                p = a + b - c
-                pa, pb, pc = abs(p - a), abs(p - b), abs(p - c)
-                line[i] = (line[i] + (a if pa <= pb and pa <= pc else b if pb <= pc else c)) & 0xFF
-        rows.append(bytes(line))
-        previous = line
-    bgrx = bytearray(width * height * 4)
-    pixels = b"".join(rows)
-    bgrx[0::4], bgrx[1::4], bgrx[2::4] = (pixels[2::channels], pixels[1::channels],
-                                          pixels[0::channels])
-    return image.Image(width, height, bytes(bgrx))
