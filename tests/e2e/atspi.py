@@ -140,6 +140,15 @@ class Accessibility:
             raise AssertionError(f"expected one window, found {[w.name for w in windows]!r}")
         return windows[0]
 
+    def wait_toolkit_active(self, program, timeout=5):
+        """Waits until the program's toolkit takes its main window for the
+        active one again (the frame's ACTIVE state), as after a box closes:
+        the window manager's word comes first, and a key that arrives in
+        between goes to whichever window the toolkit still takes for
+        active."""
+        wait_for(lambda: self.main_frame(program).getState().contains(self.atspi.STATE_ACTIVE),
+                 timeout, "the toolkit to take the strip for the active window", interval=0.02)
+
     def dialogs(self, program):
         dialog_roles = (self.atspi.ROLE_DIALOG, self.atspi.ROLE_ALERT)
         return [w for w in self.top_levels(program) if w.getRole() in dialog_roles]

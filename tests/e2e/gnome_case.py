@@ -336,7 +336,7 @@ class ErrorBox(GnomeCase):
                 close(box, ok)
                 waiting.wait_for(lambda: not d.viewable(box), 5, "the box to close")
                 d.wait_active(program.window)
-                time.sleep(0.1)
+                d.wait_toolkit_active(program)
                 # Both taps counted: the next one shows two intervals.
                 self.tap_for_tempo(program, 2, first)
 

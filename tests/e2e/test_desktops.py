@@ -208,7 +208,7 @@ class OnTheDesktop(e2e_case.DesktopCase):
         d.key("Return")
         waiting.wait_for(lambda: len(d.windows_of(program)) == 1, 5, "the box to close")
         d.wait_active(program.window)
-        time.sleep(0.1)
+        d.wait_toolkit_active(program)
         self.tap_for_tempo(program, 2, sent)
 
     def restore(self, window, task_button):

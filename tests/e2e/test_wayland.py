@@ -155,7 +155,7 @@ class ErrorBox(WaylandCase):
         self.assertGreater(red, 40, "no stop (critical) icon in the box")
         d.key("Return")   # OK, the box's default button
         waiting.wait_for(lambda: len(d.views_of(program)) == 1, 5, "the box to close")
-        time.sleep(0.1)
+        d.wait_toolkit_active(program)
         self.tap_for_tempo(program, 2, sent)
 
 

@@ -44,7 +44,7 @@ def check_press_is_cancelled(case, program):
     ok, = d.accessibles(d.dialogs(program)[0], d.atspi.ROLE_PUSH_BUTTON)
     close_box(case, boxes[0], ok)
     d.wait_active(program.window)
-    time.sleep(0.1)
+    d.wait_toolkit_active(program)
     case.tap_for_tempo(program, 2, first)
 
 
@@ -88,7 +88,7 @@ def check_same_tick_box(case, program, title):
     d.wait_active(program.window)
     case.assertEqual(d.display_text(program), FIRST_TAP_TEXT)
     # Both taps counted: the next one shows two intervals since the first.
-    time.sleep(0.1)
+    d.wait_toolkit_active(program)
     case.tap_for_tempo(program, 2, first)
     case.click_reset(program)
     case.wait_display(program, START_TEXT)
