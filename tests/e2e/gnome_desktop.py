@@ -32,7 +32,9 @@ import x_desktop
 
 EXTENSION_UUID = "bpm-e2e-unsafe-mode@bpmcounter.test"
 # gnome-shell 43 and 44 load extension.js as a script with enable() and
-# disable(); from 45 on it is a module whose default export is the extension.
+# disable(); from 45 on it is a module whose default export is the extension
+# (docs/quirks.md: gnome-shell-45-extension-module). Its unsafe mode opens
+# Eval and Screenshot to the tests (docs/quirks.md: gnome-shell-eval-unsafe-mode).
 EXTENSION_SCRIPT = """\
 function init() {}
 function enable() { global.context.unsafe_mode = true; }
@@ -118,6 +120,7 @@ class GnomeDesktop(desktop.Desktop):
         # The stage's pixels per X pixel's: 1 in mutter 43's physical
         # layout, the monitor's scale in a logical one (mutter 48 with
         # scale-monitor-framebuffer and xwayland-native-scaling).
+        # docs/quirks.md: mutter-48-logical-layout.
         self.stage_scale = 1
         self.version = shell_version()
         self.pressed_at = None   # when mutter took the last key press (Wayland)
@@ -169,6 +172,8 @@ class GnomeDesktop(desktop.Desktop):
             os.close(read_end)
 
     def _start_x(self):
+        # A system bus of its own: on the machine's, gnome-shell waits for
+        # logind (docs/quirks.md: gnome-shell-waits-for-logind).
         config = os.path.join(self.tmp, "system-bus.conf")
         with open(config, "w") as f:
             f.write(SYSTEM_BUS_CONFIG.format(socket=os.path.join(self.tmp, "system_bus_socket")))
@@ -213,17 +218,20 @@ class GnomeDesktop(desktop.Desktop):
         self.root = self.x.screen().root
 
     def _start_wm(self):
+        # docs/quirks.md: gnome-shell-starts-in-the-overview.
         self.eval("Main.overview.hide(); true")
         waiting.wait_for(lambda: self.eval("!Main.overview.visible"), 10, "the overview to close")
         if self.wayland:
             path, = self.call(RD_NAME, RD_PATH, RD_NAME, "CreateSession", None, "(o)")
             self._rd = path
             self.call(RD_NAME, path, RD_SESSION, "Start")
-            # The first key of a new remote keyboard is lost: a Shift takes it.
+            # The first key of a new remote keyboard is lost: a Shift takes it
+            # (docs/quirks.md: mutter-remote-first-key-lost).
             self.key("Shift_L")
             # The headless seat has no pointer until the first remote motion;
             # made later, it would reach the programs as a pointer plugged in
-            # while they run, which no user's seat does.
+            # while they run, which no user's seat does (docs/quirks.md:
+            # mutter-remote-pointer-joins-late).
             self.move_pointer(self.width - 1, self.height - 1)
             time.sleep(0.1)
 
@@ -353,7 +361,8 @@ class GnomeDesktop(desktop.Desktop):
         """The screen's pixels in rect (x, y, width, height) as the shell shows them."""
         x, y, width, height = rect or (0, 0, self.width, self.height)
         if self._scale != 1:
-            # mutter 43 refuses an area in the monitor's pixels at another scale.
+            # mutter 43 refuses an area in the monitor's pixels at another scale
+            # (docs/quirks.md: mutter-43-screenshot-area-scaled).
             return self.stage_image((x, y, width, height))
         path = os.path.join(self.tmp, "shot.png")
         ok, _ = self.call("org.gnome.Shell", "/org/gnome/Shell/Screenshot",
@@ -381,7 +390,8 @@ class GnomeDesktop(desktop.Desktop):
         self._scale = scale
         properties = self.call(*DISPLAY_CONFIG, "GetCurrentState", None,
                                "(ua((ssss)a(siiddada{sv})a{sv})a(iiduba(ssss)a{sv})a{sv})")[3]
-        # layout-mode 1 is logical: the stage and the pointer in logical pixels.
+        # layout-mode 1 is logical: the stage and the pointer in logical pixels
+        # (docs/quirks.md: mutter-48-logical-layout).
         self.stage_scale = scale if properties.get("layout-mode") == 1 else 1
 
     def stage_image(self, rect):
@@ -489,7 +499,8 @@ class GnomeDesktop(desktop.Desktop):
                          GLib.Variant("(dd)", (x - start[0], y - start[1])))
             self.flush()
             # mutter moves the pointer on its input thread, after the call
-            # has returned: the next step starts from where it went.
+            # has returned: the next step starts from where it went
+            # (docs/quirks.md: mutter-remote-pointer-relative).
             try:
                 waiting.wait_for(lambda: self.pointer() != start, 2, "the pointer to move")
             except TimeoutError:
@@ -549,6 +560,8 @@ class GnomeDesktop(desktop.Desktop):
         self._wait_minimised(window)
 
     def _wait_minimised(self, window):
+        # Minimised and without the focus: mutter marks it minimised first
+        # (docs/quirks.md: mutter-minimised-before-focus-moves).
         waiting.wait_for(lambda: (lambda m: m["minimized"] and not m["focus"])(
             self.meta_window(window)), 10, "the window to be minimised and lose the focus")
 

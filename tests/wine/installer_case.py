@@ -177,6 +177,7 @@ class Packages(wine_case.WineCase):
     def temp(self):
         """The user's %TEMP% as Wine sets it, relative to the profile: Wine 8
         has it at Temp, Wine 10 where Windows has it, AppData/Local/Temp."""
+        # docs/quirks.md: wine-10-temp-folder.
         result = self.desktop.wine(["cmd", "/c", "echo", "%TEMP%"])
         self.assert_run(result, 0)
         temp = result.stdout.decode("utf-8", "replace").strip()
