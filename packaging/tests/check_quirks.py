@@ -38,10 +38,12 @@ SKIPPED_DIRS = {".git", "__pycache__", "out"}
 
 def tree_files(source):
     """The tree's files, relative to source: git's list where there is one
-    (build trees and untracked files left out), else a walk without build*."""
+    (tracked files and new ones it does not ignore, so no build tree), else
+    a walk without build*."""
     try:
-        listed = subprocess.run(["git", "-C", source, "ls-files", "-z"], capture_output=True,
-                                check=True, timeout=60).stdout.decode().split("\0")
+        listed = subprocess.run(["git", "-C", source, "ls-files", "-z", "--cached", "--others",
+                                 "--exclude-standard"], capture_output=True, check=True,
+                                timeout=60).stdout.decode().split("\0")
         if any(listed):
             return [f for f in listed if f and os.path.isfile(os.path.join(source, f))]
     except (OSError, subprocess.SubprocessError):
