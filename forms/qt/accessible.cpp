@@ -2,7 +2,6 @@
 
 #include <QAccessibleWidget>
 
-#include "forms/qt/atspi_name_change.h"
 #include "forms/qt/panel_widget.h"
 #include "forms/qt/reading_focus.h"
 
@@ -61,66 +60,12 @@ class FormAccessible : public QAccessibleWidget {
   }
 };
 
-// Tells the screen reader the panel's caption, to be spoken as it is. The
-// announcement comes from the form's window, since Orca 48 drops a second
-// event of one kind from one program within 0.1 s unless it comes from a
-// window (or the focus), and a tap may follow the window's first
-// announcement as closely (docs/quirks.md: orca-48-announcement-flood).
-void Announce(PanelWidget* panel) {
-#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
-  QAccessibleAnnouncementEvent event(panel->window(),
-                                     QString::fromStdString(panel->Panel().Caption()));
-  QAccessible::updateAccessibility(&event);
-#else
-  (void)panel;
-#endif
-}
-
 }  // namespace
 
 QAccessibleInterface* AccessibleFactory(const QString&, QObject* object) {
   if (auto* panel = dynamic_cast<PanelWidget*>(object)) return new PanelAccessible(panel);
   if (IsForm(object)) return new FormAccessible(static_cast<native::Window*>(object));
   return nullptr;
-}
-
-void AnnounceReadingFocus(QWidget* formWindow) {
-  const auto* form = dynamic_cast<native::Window*>(formWindow);
-  if (!form || !IsForm(form)) return;
-  PanelWidget* focus = ReadingFocus(*form);
-  if (!focus) return;
-  // Not asked whether a screen reader listens: updateAccessibility() decides,
-  // and gives the events to an update handler (the tests') either way.
-  if (kAnnouncesNewCaptions) {
-    Announce(focus);
-    return;
-  }
-  if (!QAccessible::isActive()) return;
-  WarnOfMissingBridgeInternals();
-  QAccessibleEvent event(focus, QAccessible::Focus);
-  QAccessible::updateAccessibility(&event);
-}
-
-void AnnounceNewName(QWidget* panel) {
-  if (kAnnouncesNewCaptions) {
-    // Qt 6.8's bridge sends the new name with the event, as screen readers
-    // read it. Not asked whether one listens, as above.
-    QAccessibleEvent event(panel, QAccessible::NameChanged);
-    QAccessible::updateAccessibility(&event);
-    auto* widget = dynamic_cast<PanelWidget*>(panel);
-    if (widget && HasReadingFocus(*widget) && widget->isActiveWindow()) Announce(widget);
-    return;
-  }
-  if (!QAccessible::isActive()) return;
-  WarnOfMissingBridgeInternals();
-  if (SendNameChange(QAccessible::queryAccessibleInterface(panel))) return;
-  // Without the bridge's connection: Qt's own event, for whoever reads it.
-  QAccessibleEvent event(panel, QAccessible::NameChanged);
-  QAccessible::updateAccessibility(&event);
-}
-
-void DescribeBox(QWidget* box, const QString& text) {
-  if (QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)) box->setAccessibleDescription(text);
 }
 
 }  // namespace forms

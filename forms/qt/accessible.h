@@ -23,8 +23,10 @@ QAccessibleInterface* AccessibleFactory(const QString& className, QObject* objec
 // ("116.054 bpm status bar"), where Orca 43 spoke the new name alone. Qt 6.8
 // sends announcements, which Orca 48 speaks alone: built against Qt 6.8 the
 // display is not shown as focused, and its text is announced as the window
-// becomes active and whenever it changes.
-constexpr bool kAnnouncesNewCaptions = QT_VERSION >= QT_VERSION_CHECK(6, 8, 0);
+// becomes active and whenever it changes. The build chooses the generation
+// (forms/qt/CMakeLists.txt), and with it the file that defines the three
+// functions below: accessible_names.cpp or accessible_announcements.cpp.
+constexpr bool kAnnouncesNewCaptions = FORMS_ANNOUNCES_NEW_CAPTIONS;
 
 // For the form's window, just activated: the reading focus is on that panel.
 void AnnounceReadingFocus(QWidget* formWindow);

@@ -421,7 +421,7 @@ TEST_F(LoadedForm, TheFocusForScreenReadersGoesAndComesWithTheWindow) {
   EXPECT_EQ(frame->focusChild() == display, !kAnnouncesNewCaptions);
 }
 
-#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+#if FORMS_ANNOUNCES_NEW_CAPTIONS
 // What the form tells screen readers, caught before Qt's bridge.
 struct Told {
   QAccessible::Event type;
