@@ -14,7 +14,9 @@
 #include <QMouseEvent>
 #include <QTimer>
 #include <chrono>
+#include <optional>
 #include <stdexcept>
+#include <string>
 #include <vector>
 
 #include "forms/application.h"
@@ -479,12 +481,18 @@ TEST_F(LoadedForm, EachNewCaptionIsANameChangeAndAnAnnouncement) {
 #endif
 
 TEST(Application, ReReadsTheDecimalSeparatorWhenTheLocaleChanges) {
+  // LC_ALL as it was before, afterwards: a later test may read it.
+  const char* before = getenv("LC_ALL");
+  const std::optional<std::string> saved = before ? std::optional<std::string>(before) : std::nullopt;
   setenv("LC_ALL", "C", 1);
   tempo::SetDecimalSeparator(",");
   QEvent change(QEvent::LocaleChange);
   QApplication::sendEvent(qApp, &change);
   EXPECT_EQ(tempo::DecimalSeparator(), ".");
-  unsetenv("LC_ALL");
+  if (saved)
+    setenv("LC_ALL", saved->c_str(), 1);
+  else
+    unsetenv("LC_ALL");
 }
 
 TEST(ReadingFocus, IsOnTheFirstPanelInTabOrderNotTheFirstMade) {
