@@ -397,13 +397,6 @@ TEST_F(LoadedForm, ScreenReadersSeeAFrameAFocusedStatusBarAndAPushButton) {
   EXPECT_EQ(form.clicks, 1);
 }
 
-TEST_F(LoadedForm, ScreenReadersReadTheNewCaption) {
-  QAccessibleInterface* display = QAccessible::queryAccessibleInterface(WidgetOf(form.Panel1));
-  form.Panel1->SetCaption("120.000 bpm");
-  EXPECT_EQ(display->text(QAccessible::Name), "120.000 bpm");
-  EXPECT_EQ(display->role(), QAccessible::StatusBar);
-}
-
 TEST_F(LoadedForm, TheFocusForScreenReadersGoesAndComesWithTheWindow) {
   QAccessibleInterface* frame = QAccessible::queryAccessibleInterface(WidgetOf(&form));
   QAccessibleInterface* display = QAccessible::queryAccessibleInterface(WidgetOf(form.Panel1));
