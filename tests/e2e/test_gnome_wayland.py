@@ -11,23 +11,22 @@ import gnome_case
 import processes
 import test_screen_reader
 import waiting
+import x_desktop
 from gnome_case import Close, DesktopEntry, ErrorBox, FirstShowing, Keys, WindowStates  # noqa: F401
 
 
 def another_x_server(desktop):
     """An Xvfb of its own, not mutter's: its process and display number,
-    once it accepts clients. (A second Xlib connection in this process would trip over
-    python-xlib's shared event tables, so xdpyinfo asks.)"""
-    for number in range(400, 700):
-        if os.path.exists(f"/tmp/.X{number}-lock") or os.path.exists(f"/tmp/.X11-unix/X{number}"):
-            continue
+    once it is the server its clients reach (x_desktop.own_server_ready; no
+    Xlib connection: a second one in this process would trip over
+    python-xlib's shared event tables)."""
+    for number in x_desktop.free_displays(400, 699):
         proc = desktop.spawn(["Xvfb", f":{number}", "-screen", "0", "640x480x24", "-nolisten",
-                               "tcp"], name="other-xvfb")
-        waiting.wait_for(lambda: proc.poll() is not None or subprocess.run(
-            ["xdpyinfo"], env=desktop.env(DISPLAY=f":{number}"), capture_output=True).returncode == 0,
-            10, "the other X server")
-        if proc.poll() is None:
+                              "tcp", "-noreset"], name="other-xvfb")
+        if waiting.wait_for(lambda: {True: "ours", False: "not ours"}.get(
+                x_desktop.own_server_ready(proc, number)), 10, "the other X server") == "ours":
             return proc, number
+        desktop.stop(processes.Program(desktop, proc))
     raise RuntimeError("no free X display between :400 and :699")
 
 

@@ -7,19 +7,15 @@ import sys
 import tempfile
 import unittest
 
+import x_desktop
+
 _binary = None
-
-
-def free_display_number():
-    number = 90
-    while os.path.exists(f"/tmp/.X11-unix/X{number}") or os.path.exists(f"/tmp/.X{number}-lock"):
-        number += 1
-    return number
 
 
 class NoDisplay(unittest.TestCase):
     def test_clear_error_and_status_one(self):
-        x = f":{free_display_number()}"
+        # No server there, not even a chroot's on the abstract socket.
+        x = f":{next(x_desktop.free_displays(90, 999))}"
         # case: (DISPLAY, WAYLAND_DISPLAY, QT_QPA_PLATFORM, what the line names)
         cases = {"DISPLAY unset": (None, None, None, ["DISPLAY"]),
                  "DISPLAY unreachable": (":unreachable", None, None, [":unreachable"]),

@@ -15,6 +15,7 @@ import time
 from Xlib import X, XK, display as xdisplay, error as xerror, protocol
 from Xlib.ext import xtest
 
+import x_replies  # noqa: F401  (bounds every wait for the X server)
 from image import Image
 from waiting import SLOW, wait_for
 
@@ -32,22 +33,45 @@ def _lock_owner(number):
         return None
 
 
-def _abstract_socket_taken(number):
-    """Whether a server listens on the display's abstract socket, which a
-    server with a /tmp of its own (a chroot's) holds without a lock here."""
-    name = f"@/tmp/.X11-unix/X{number}"
-    try:
-        with open("/proc/net/unix") as f:
-            return any(line.split()[-1] == name for line in f if len(line.split()) > 7)
-    except OSError:
+def _listener_pid(number):
+    """The process id of the server a client of the display reaches first:
+    the one on its abstract socket, which a server with a /tmp of its own (a
+    chroot's) holds without a lock or a socket file here. None: nobody."""
+    with socket.socket(socket.AF_UNIX, socket.SOCK_STREAM) as s:
+        s.settimeout(5 * SLOW)
+        try:
+            s.connect(f"\0/tmp/.X11-unix/X{number}")
+        except OSError:
+            return None
+        creds = s.getsockopt(socket.SOL_SOCKET, socket.SO_PEERCRED, struct.calcsize("3i"))
+        return struct.unpack("3i", creds)[0]
+
+
+def display_taken(number):
+    """Whether display :number has a server or one is starting there: its
+    lock, its socket file, or a listener on its abstract socket."""
+    return (_lock_owner(number) is not None or os.path.exists(f"/tmp/.X11-unix/X{number}")
+            or _listener_pid(number) is not None)
+
+
+def free_displays(first, last):
+    """The display numbers from first to last that display_taken leaves."""
+    return (number for number in range(first, last + 1) if not display_taken(number))
+
+
+def own_server_ready(proc, number):
+    """Whether the server proc, started on :number, holds the display's lock
+    and is the server its clients reach (docs/quirks.md:
+    xvfb-abstract-socket-shared): True once both, False once it has ended or
+    another server answers there, None while it is starting."""
+    if proc.poll() is not None:
         return False
-
-
-def _server_pid(connection):
-    """The process id of the X server at the other end of a connection."""
-    creds = connection.display.socket.getsockopt(socket.SOL_SOCKET, socket.SO_PEERCRED,
-                                                 struct.calcsize("3i"))
-    return struct.unpack("3i", creds)[0]
+    if _lock_owner(number) != proc.pid:
+        return None
+    listener = _listener_pid(number)
+    if listener is None:
+        return None
+    return listener == proc.pid
 
 
 def start_xvfb(spawn, width, height, *options):
@@ -59,34 +83,18 @@ def start_xvfb(spawn, width, height, *options):
     and servers starting together can take over each other's socket file
     (docs/quirks.md: xvfb-displayfd-race). A chroot's Xvfb holds the
     display's abstract socket, which clients try first, and no lock here:
-    the connection must reach our own server (docs/quirks.md:
-    xvfb-abstract-socket-shared)."""
-    for number in range(100, 400):
-        if (_lock_owner(number) is not None or os.path.exists(f"/tmp/.X11-unix/X{number}")
-                or _abstract_socket_taken(number)):
-            continue
+    the server clients reach must be our own (own_server_ready)."""
+    for number in free_displays(100, 399):
         proc = spawn(["Xvfb", f":{number}", "-screen", "0", f"{width}x{height}x24",
                       "-nolisten", "tcp", *options])
-        deadline = time.monotonic() + 10 * SLOW
-        while proc.poll() is None:
-            # The lock names the server that owns the display: never ours
-            # by mistake when another server won the same number.
-            if _lock_owner(number) == proc.pid:
-                try:
-                    connection = xdisplay.Display(f":{number}")
-                except (OSError, xerror.DisplayError):
-                    connection = None
-                if connection is not None:
-                    if _server_pid(connection) == proc.pid:
-                        return proc, number, connection
-                    # Another server's: ours cannot listen there; next number.
-                    connection.close()
-                    proc.kill()
-                    proc.wait()
-                    break
-            if time.monotonic() > deadline:
-                raise TimeoutError(f"timed out waiting for Xvfb on :{number}")
-            time.sleep(0.01)
+        state = wait_for(lambda: {True: "ours", False: "not ours"}.get(
+            own_server_ready(proc, number)), 10, f"Xvfb to start on :{number}")
+        if state == "ours":
+            return proc, number, xdisplay.Display(f":{number}")
+        # Another server's display: ours cannot listen there; next number.
+        if proc.poll() is None:
+            proc.kill()
+            proc.wait()
     raise RuntimeError("no free X display between :100 and :399")
 
 
