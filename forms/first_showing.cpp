@@ -41,7 +41,8 @@ FirstShowing::Actions FirstShowing::Answered(const FrameAnswer& answer) {
   return {Action::Show(CentreGravityPlace(screen_, clientWidth_, clientHeight_), Gravity::kCentre)};
 }
 
-FirstShowing::Actions FirstShowing::ExtentsSet(const FrameMargins& frame, const TRect& client) {
+FirstShowing::Actions FirstShowing::ExtentsSet(const FrameMargins& frame,
+                                               const ClientReader& client) {
   if (awaiting_ != Awaiting::kExtents && awaiting_ != Awaiting::kExtentsAndPlace) return {};
   frame_ = frame;
   if (frame_.None()) return {};
@@ -49,7 +50,7 @@ FirstShowing::Actions FirstShowing::ExtentsSet(const FrameMargins& frame, const 
   return {};
 }
 
-FirstShowing::Actions FirstShowing::Configured(bool synthetic, const TRect& client) {
+FirstShowing::Actions FirstShowing::Configured(bool synthetic, const ClientReader& client) {
   if (awaiting_ != Awaiting::kExtentsAndPlace) return {};
   // A real one before the frame is only the program's own move or size.
   if (!frame_.None()) return PlaceBy(frame_, client);
@@ -57,7 +58,11 @@ FirstShowing::Actions FirstShowing::Configured(bool synthetic, const TRect& clie
   return {};
 }
 
-FirstShowing::Actions FirstShowing::PlaceBy(const FrameMargins& frame, const TRect& client) {
+FirstShowing::Actions FirstShowing::PlaceBy(const FrameMargins& frame,
+                                            const ClientReader& read) {
+  const std::optional<TRect> place = read();
+  if (!place) return {};
+  const TRect& client = *place;
   awaiting_ = Awaiting::kNothing;
   const TPoint outer = CentredPlace(screen_, client.Width() + frame.Left + frame.Right,
                                     client.Height() + frame.Top + frame.Bottom);

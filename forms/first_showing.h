@@ -2,6 +2,8 @@
 #pragma once
 
 #include <chrono>
+#include <functional>
+#include <optional>
 #include <vector>
 
 #include "forms/control.h"
@@ -33,9 +35,15 @@ struct FrameAnswer {
   static FrameAnswer Of(FrameMargins frame) { return {Kind::kFrame, frame}; }
 };
 
+// Reads the client's rectangle on the screen as it is now; nothing where it
+// can't be read (the window is gone).
+using ClientReader = std::function<std::optional<TRect>()>;
+
 // The plan of a window's first showing on X11: fed what the display reports,
 // it answers what to do. It reads nothing itself, so a test can feed it the
-// sequence a window manager was seen to send.
+// sequence a window manager was seen to send. The client's rectangle is a
+// round trip to the display for each reading, so it is handed over as a
+// reader, read only by the event that decides the place.
 //
 // Where the window manager tells the frame before the map (openbox, xfwm4,
 // mutter 43), the client is shown where the frame comes out centred on the
@@ -67,14 +75,15 @@ struct FrameAnswer {
 //   auto k = FirstShowing::Centred({0, 0, 1024, 768}, 187, 19);
 //   k.Answered(FrameAnswer::NoAnswer())         // kwin 6.3
 //       -> Show((419, 375), centre)
-//   k.ExtentsSet({1, 1, 36, 1}, {419, 392, 606, 411})  -> nothing: the size comes next
-//   k.Configured(false, {419, 392, 606, 429})   // the client made 37 px tall
+//   k.ExtentsSet({1, 1, 36, 1}, client)         -> nothing: the size comes next,
+//                                               //    and `client` isn't read
+//   k.Configured(false, client)                 // reads (419, 392, 606, 429):
 //       -> Move((418, 383)), Done               // frame 189 x 74 at (417, 347)
 //
 //   auto m = FirstShowing::Centred({0, 0, 1024, 768}, 187, 19);
 //   m.Answered(FrameAnswer::Of({0, 0, 0, 0}))   // mutter 48: "no frame"
 //       -> Show((419, 375), centre)
-//   m.ExtentsSet({0, 0, 37, 0}, {419, 393, 606, 412})
+//   m.ExtentsSet({0, 0, 37, 0}, client)         // reads (419, 393, 606, 412):
 //       -> Done                                 // frame at (419, 356): a pixel off
 class FirstShowing {
  public:
@@ -123,11 +132,13 @@ class FirstShowing {
   // is still to come.
   Actions Answered(const FrameAnswer& answer);
   // The window's _NET_FRAME_EXTENTS were set to `frame` (none where they
-  // were deleted); `client`: the client's rectangle on the screen as then.
-  Actions ExtentsSet(const FrameMargins& frame, const TRect& client);
+  // were deleted); `client` reads the client's rectangle on the screen, once
+  // and only where this decides the place. A client that can't be read
+  // decides nothing.
+  Actions ExtentsSet(const FrameMargins& frame, const ClientReader& client);
   // The window got a ConfigureNotify, sent by the window manager (synthetic)
   // or by the server; `client` as for ExtentsSet.
-  Actions Configured(bool synthetic, const TRect& client);
+  Actions Configured(bool synthetic, const ClientReader& client);
 
   // Whether nothing more is to be done.
   bool Done() const { return awaiting_ == Awaiting::kNothing; }
@@ -142,7 +153,7 @@ class FirstShowing {
 
   FirstShowing(bool centred, const TRect& screen, int clientWidth, int clientHeight,
                TPoint outer);
-  Actions PlaceBy(const FrameMargins& frame, const TRect& client);
+  Actions PlaceBy(const FrameMargins& frame, const ClientReader& client);
 
   bool centred_;
   TRect screen_;

@@ -112,10 +112,11 @@ void ShowFirstOnX11(QWidget& window, const TForm& form) {
   const FirstShowing::Actions showing =
       plan->Answered(xcb ? x11::AskFrame(window) : FrameAnswer::NoWindowManager());
   if (!plan->Done())
-    x11::WatchFrame(window, {[plan, &window](const FrameMargins& frame, const TRect& client) {
+    x11::WatchFrame(window, {[plan, &window](const FrameMargins& frame,
+                                             const ClientReader& client) {
                                return Perform(window, plan->ExtentsSet(frame, client));
                              },
-                             [plan, &window](bool synthetic, const TRect& client) {
+                             [plan, &window](bool synthetic, const ClientReader& client) {
                                return Perform(window, plan->Configured(synthetic, client));
                              }});
   Perform(window, showing);

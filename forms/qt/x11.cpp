@@ -100,17 +100,17 @@ class FrameExtentsWatch : public QObject, public QAbstractNativeEventFilter {
     if (done_ || type != "xcb_generic_event_t") return false;
     const auto* event = static_cast<const xcb_generic_event_t*>(message);
     const auto kind = event->response_type & 0x7f;
+    // Read only if the plan asks: most events decide nothing.
+    const ClientReader client = [this] { return ClientOnScreen(connection_, window_); };
     bool enough = false;
     if (kind == XCB_CONFIGURE_NOTIFY &&
         reinterpret_cast<const xcb_configure_notify_event_t*>(event)->window == window_) {
-      if (const auto client = ClientOnScreen(connection_, window_))
-        enough = watch_.configured((event->response_type & 0x80) != 0, *client);
+      enough = watch_.configured((event->response_type & 0x80) != 0, client);
     } else if (kind == XCB_PROPERTY_NOTIFY &&
                reinterpret_cast<const xcb_property_notify_event_t*>(event)->window == window_ &&
                reinterpret_cast<const xcb_property_notify_event_t*>(event)->atom == extents_) {
       const auto frame = ReadFrameExtents(connection_, window_, extents_);
-      if (const auto client = ClientOnScreen(connection_, window_))
-        enough = watch_.extentsSet(frame.value_or(FrameMargins{}), *client);
+      enough = watch_.extentsSet(frame.value_or(FrameMargins{}), client);
     }
     if (enough) End();
     return false;

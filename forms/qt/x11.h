@@ -24,16 +24,16 @@ FrameAnswer AskFrame(QWidget& window);
 // What the frame watch hands on; each says whether it has seen enough.
 struct FrameWatch {
   // The window's _NET_FRAME_EXTENTS were set (to none where deleted).
-  std::function<bool(const FrameMargins& frame, const TRect& client)> extentsSet;
+  std::function<bool(const FrameMargins& frame, const ClientReader& client)> extentsSet;
   // The window got a ConfigureNotify, from another client (synthetic) or
   // from the server.
-  std::function<bool(bool synthetic, const TRect& client)> configured;
+  std::function<bool(bool synthetic, const ClientReader& client)> configured;
 };
 
 // Hands on each change of the window's frame extents and each
-// ConfigureNotify it gets, each with the client's rectangle on the screen
-// as it is then, from now until one says it has seen enough or
-// FirstShowing::kWatch has passed.
+// ConfigureNotify it gets, each with a reader of the client's rectangle on
+// the screen (two round trips a reading), from now until one says it has
+// seen enough or FirstShowing::kWatch has passed.
 void WatchFrame(QWidget& window, FrameWatch watch);
 
 // Moves this created, unmapped window's client to `client` (its top-left,

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <utility>
@@ -88,11 +89,19 @@ TEST_P(FirstShowingRows, ShowOnceWhereTheFrameComesOutCentred) {
   EXPECT_EQ(plan.Done(), done) << "after the answer";
   for (std::size_t i = 0; i < row.steps.size(); ++i) {
     const Step& s = row.steps[i];
+    int reads = 0;
+    const ClientReader client = [&] {
+      ++reads;
+      return std::optional<TRect>(s.client);
+    };
     const Actions actions = s.kind == Step::Kind::kExtents
-                                ? plan.ExtentsSet(s.frame, s.client)
+                                ? plan.ExtentsSet(s.frame, client)
                                 : plan.Configured(s.kind == Step::Kind::kSyntheticConfigure,
-                                                  s.client);
+                                                  client);
     EXPECT_EQ(actions, s.answer) << "step " << i;
+    // Each reading is two round trips to the X server: only the step that
+    // decides reads, and once.
+    EXPECT_EQ(reads, s.answer.empty() ? 0 : 1) << "readings of the client, step " << i;
     done = done || EndsIt(s.answer);
     EXPECT_EQ(plan.Done(), done) << "step " << i;
   }
@@ -185,6 +194,25 @@ const ShowingCase kShowingCases[] = {
 
 INSTANTIATE_TEST_SUITE_P(, FirstShowingRows, testing::ValuesIn(kShowingCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// The window gone as the deciding event comes: nothing is moved, and the
+// next event that can read the client decides.
+TEST(FirstShowing, AClientThatCannotBeReadDecidesNothing) {
+  const ClientReader gone = [] { return std::optional<TRect>(); };
+  const ClientReader there = [] { return std::optional<TRect>(Client(419, 393, 37)); };
+  FirstShowing kwin = FirstShowing::Centred(kScreen, kClientWidth, kClientHeight);
+  kwin.Answered(FrameAnswer::NoAnswer());
+  EXPECT_EQ(kwin.ExtentsSet({0, 0, 37, 0}, gone), Actions{});
+  EXPECT_EQ(kwin.Configured(false, gone), Actions{});
+  EXPECT_FALSE(kwin.Done());
+  EXPECT_EQ(kwin.Configured(false, there), (Actions{Move(418, 384), kDone}));
+
+  FirstShowing mutter = FirstShowing::Centred(kScreen, kClientWidth, kClientHeight);
+  mutter.Answered(FrameAnswer::Of({0, 0, 0, 0}));
+  EXPECT_EQ(mutter.ExtentsSet({0, 0, 37, 0}, gone), Actions{});
+  EXPECT_FALSE(mutter.Done());
+  EXPECT_EQ(mutter.ExtentsSet({0, 0, 37, 0}, there), (Actions{Move(418, 384), kDone}));
+}
 
 }  // namespace
 }  // namespace forms
