@@ -19,6 +19,9 @@ extern const char* const* const MainIcon;
 // the mutex "Local\<name>:<folder>", forms/win32/running_marker.h); the
 // program defines it.
 extern const char* const RunningMarkerPrefix;
+// The name of the program's desktop entry, its file name less ".desktop"
+// (Linux: on Wayland the windows' app id); the program defines it.
+extern const char* const DesktopEntry;
 
 class TApplication {
  public:

@@ -117,7 +117,7 @@ void TApplication::Initialize() {
   // takes the window's icon and its launcher from that entry, for a renamed
   // copy too, whose title still comes from its own file name. (On X11 the
   // entry's StartupWMClass meets WM_CLASS, the title.)
-  if (display::IsWayland()) QGuiApplication::setDesktopFileName(QStringLiteral(BPM_DESKTOP_ENTRY));
+  if (display::IsWayland()) QGuiApplication::setDesktopFileName(QString::fromLatin1(DesktopEntry));
   if (MainIcon) QApplication::setWindowIcon(QIcon(QPixmap(MainIcon)));
   native_->app->installEventFilter(&native_->settings);
 

@@ -3,3 +3,4 @@
 
 const char* const* const forms::MainIcon = nullptr;
 const char* const forms::RunningMarkerPrefix = "FormsTest";
+const char* const forms::DesktopEntry = "forms-test";

@@ -5,6 +5,7 @@
 #include "forms/application.h"
 
 const char* const* const forms::MainIcon = nullptr;
+const char* const forms::DesktopEntry = "forms-qt-test";
 
 int main(int argc, char** argv) {
   testing::InitGoogleTest(&argc, argv);
