@@ -13,6 +13,34 @@ debian_suite() {
 }
 debian_releases="12 13"
 
+# debian_policy 12|13: the newest Debian Policy that release's lintian knows,
+# which a source package built there declares as its Standards-Version:
+# lintian of Debian 12 calls a newer one unknown (newer-standards-version),
+# Debian 13's an older one out of date (docs/quirks.md:
+# standards-version-per-release). A new release is a line here too.
+debian_policy() {
+  case $1 in
+    12) echo 4.6.2 ;;
+    13) echo 4.7.2 ;;
+  esac
+}
+
+# debian_declare_policy TREE RELEASE: TREE's debian/control declares
+# RELEASE's policy; for a release the project does not build for, the
+# file's own (the newest release's) stays.
+debian_declare_policy() {
+  local policy
+  policy=$(debian_policy "$2")
+  [ -n "$policy" ] || return 0
+  sed -i "s/^Standards-Version: .*/Standards-Version: $policy/" "$1/debian/control"
+}
+
+# debian_host_release: this machine's Debian release number, or nothing
+# when it is not a numbered Debian release (testing, unstable, a derivative).
+debian_host_release() {
+  (. /etc/os-release && [ "${ID:-}" = debian ] && echo "${VERSION_ID:-}") || true
+}
+
 # The Debian mirror this machine's apt already uses, so that a chroot needs
 # no other host: the first URI of a deb source, sources.list or deb822.
 debian_mirror() {
