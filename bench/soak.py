@@ -12,6 +12,7 @@ import time
 
 import expected
 import key_flood
+import waiting
 from program_texts import START_TEXT
 
 BURST = 3000
@@ -37,9 +38,20 @@ def _held(desk, program):
     key_flood.hold(desk, program, "space", HOLD)
 
 
+def _box_opens(desk, program):
+    """Whether the error box opens within a second of a same-tick pair: a
+    pair that missed sharing a millisecond opens none."""
+    try:
+        return bool(waiting.wait_for(lambda: key_flood.boxes(desk, program), 1, "the error box",
+                                     interval=0.02))
+    except TimeoutError:
+        return False
+
+
 def _behind_the_box(desk, program):
     _same_tick_pair(desk)
-    time.sleep(0.3)
+    # The flood goes behind the box once it shows; without one it floods the strip.
+    _box_opens(desk, program)
     key_flood.burst(desk, ["a"] * 1000 + ["space"] * 1000)
 
 
@@ -51,12 +63,9 @@ def _first_box(desk, program, layout, tries=30):
     for _ in range(tries):
         _reset(desk, program, layout)
         _same_tick_pair(desk)
-        deadline = time.monotonic() + 1
-        while time.monotonic() < deadline:
-            if key_flood.boxes(desk, program):
-                key_flood.settle(desk, program)
-                return
-            time.sleep(0.02)
+        if _box_opens(desk, program):
+            key_flood.settle(desk, program)
+            return
     raise RuntimeError(f"no two of {tries} same-flush pairs shared a millisecond")
 
 

@@ -287,7 +287,7 @@ class Keys(GnomeCase):
     def test_click_on_reset(self):
         program = self.launch()
         self.start_measuring(program)
-        time.sleep(0.1)
+        time.sleep(0.1)   # A hand's gap between two taps.
         self.tap()
         self.wait_display(program, is_tempo)
         self.click_reset(program)
@@ -357,7 +357,7 @@ class WindowStates(GnomeCase):
                 self.assertTrue(self.meta(window)["minimized"])
                 for _ in range(3):
                     self.tap()
-                    time.sleep(0.05)
+                    time.sleep(0.05)   # A hand's gap between two taps.
                 restore()
                 waiting.wait_for(lambda: not self.meta(window)["minimized"], 10,
                                  "the window to be shown again")

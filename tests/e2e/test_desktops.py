@@ -154,6 +154,7 @@ class OnTheDesktop(e2e_case.DesktopCase):
         waiting.wait_for(
             lambda: self.desktop.image(self.desktop.root, cx, cy, cw, ch).rgb(1, ch - 2) == (0, 0, 0),
             5, "the display to fill the client's height")
+        # Nothing to wait for when nothing moves: give the window manager time to.
         time.sleep(0.5 * waiting.SLOW)
         self.assertEqual(self.desktop.client_rect(window), place, "moved again")
         self.assertFalse(self.desktop.can_grow(window), "the window manager would let it grow")
@@ -186,7 +187,7 @@ class OnTheDesktop(e2e_case.DesktopCase):
     def test_space_reset_and_the_same_tick_box(self):
         program = self.launch()
         first = self.start_measuring(program)
-        time.sleep(0.2)
+        time.sleep(0.2)   # A hand's gap between two taps.
         self.tap_for_tempo(program, 1, first)
         self.reset_and_wait(program)
         if WAYLAND:
@@ -257,11 +258,11 @@ class OnTheDesktop(e2e_case.DesktopCase):
                                  "the title bar's minimise button to minimise")
                 for _ in range(2):
                     self.tap()
-                    time.sleep(0.05)
+                    time.sleep(0.05)   # A hand's gap between two taps.
                 self.restore(window, task_button)
                 self.assertEqual(self.desktop.client_rect(window), place)
                 self.assertEqual(self.display(program), FIRST_TAP_TEXT)
-                time.sleep(0.1)
+                self.desktop.wait_toolkit_active(program)
                 self.tap_for_tempo(program, 1, first)
         self.reset_and_wait(program)
         self.assertEqual(self.display(program), START_TEXT)

@@ -107,7 +107,7 @@ class Flood(e2e_case.DesktopCase):
         """After the flood: Reset and two spaced taps give the right tempo."""
         self.desktop.wait_active(program.window)
         first = self.start_measuring(program)
-        time.sleep(0.3)
+        time.sleep(0.3)   # A hand's gap between two taps.
         self.tap_for_tempo(program, 1, first)
 
     def close_with_status_zero(self, program):

@@ -62,7 +62,7 @@ class FloodErrorBox(e2e_case.DesktopCase):
             self.tap()
             self.wait_display(program, lambda text: is_tempo(text) and text != before)
             self.assert_no_box_opens(program)
-            time.sleep(0.3)
+            time.sleep(0.3)   # A hand's gap between two taps.
         self.close_and_expect_status_zero(program)
 
     def test_strip_and_box_paint_without_the_x_servers_shared_memory(self):
@@ -74,10 +74,12 @@ class FloodErrorBox(e2e_case.DesktopCase):
         program = self.launch()
         self.strip_image(program)
         _, (box,) = zero_divide.double_tap_in_one_tick(self, program)
-        # Time for the box's first paint: its backing store is its own.
+        # The box's first paint done (its backing store is its own): its
+        # stop icon shows.
         waiting.wait_for(lambda: d.viewable(box), 5, "the box to show")
         d.dialogs(program)
-        time.sleep(0.2 * waiting.SLOW)
+        waiting.wait_for(lambda: zero_divide.stop_icon_pixels(d, box) > 40, 5,
+                         "the box's first paint")
         self.assertEqual(shared_memory_of_the_x_server(program.pid), [])
         self.close_box_with_return(program, box)
         self.close_and_expect_status_zero(program)

@@ -41,7 +41,7 @@ class Keys(e2e_case.DesktopCase):
         self.program = self.launch()
         self.tap()
         shown = [self.wait_display(self.program, FIRST_TAP_TEXT)]
-        time.sleep(0.1)
+        time.sleep(0.1)   # A hand's gap between two taps.
         self.tap()
         shown.append(self.wait_display(self.program, lambda t: t != FIRST_TAP_TEXT))
         self.click_reset(self.program)
@@ -69,12 +69,12 @@ class Keys(e2e_case.DesktopCase):
                 self.reset_and_wait(self.program)
                 first = self.tap(modifiers)
                 self.wait_display(self.program, FIRST_TAP_TEXT)
-                time.sleep(0.2)
+                time.sleep(0.2)   # A hand's gap between two taps.
                 self.tap_for_tempo(self.program, 1, first, modifiers)
 
     def test_holding_space_counts_every_repeat(self):
         self.desktop.key_down("space")
-        time.sleep(1.0)
+        time.sleep(1.0)   # held: the desktop repeats it meanwhile
         self.desktop.key_up("space")
         tempo = self.wait_tempo(self.program)
         # One key-down and its repeats: the first gap is the repeat delay,
@@ -136,7 +136,7 @@ class Keys(e2e_case.DesktopCase):
             self.desktop.key(key)
         # Keys arrive in order: the tap after them, once the display shows
         # its tempo, is the second tap only if none of them counted.
-        time.sleep(0.2)
+        time.sleep(0.2)   # A hand's gap between two taps.
         self.tap_for_tempo(self.program, 1, first)
         self.assertTrue(self.desktop.viewable(self.program.window), "a key closed the window")
         self.assertIsNone(self.program.proc.poll(), "a key ended the program")

@@ -18,12 +18,12 @@ class Mouse(e2e_case.DesktopCase):
         tempo after it counts from that tap."""
         first = self.tap()
         self.wait_display(self.program, FIRST_TAP_TEXT)
-        time.sleep(0.15)
+        time.sleep(0.15)   # A hand's gap between two taps.
         self.tap_for_tempo(self.program, 1, first)
 
     def two_taps(self):
         first = self.start_measuring(self.program)
-        time.sleep(0.1)
+        time.sleep(0.1)   # A hand's gap between two taps.
         self.tap()
         self.wait_display(self.program, is_tempo)
         return first
@@ -100,9 +100,10 @@ class Mouse(e2e_case.DesktopCase):
                     else:
                         self.desktop.button(arg, step == "press")
                 self.desktop.activate(self.program.window)
+                self.desktop.wait_active(self.program.window)
+                self.desktop.wait_toolkit_active(self.program)
                 # Input arrives in order: had the gesture reset, this tap
                 # would read "Count Start!"; had it tapped, the count is off.
-                time.sleep(0.1)
                 self.tap_for_tempo(self.program, 2, first)
 
 

@@ -113,7 +113,7 @@ class Keys(WaylandCase):
     def test_click_on_reset(self):
         program = self.launch()
         self.start_measuring(program)
-        time.sleep(0.1)
+        time.sleep(0.1)   # A hand's gap between two taps.
         self.tap()
         shown = self.wait_display(program, is_tempo)
         x, y = self.layout.reset.centre()
@@ -139,6 +139,7 @@ class ErrorBox(WaylandCase):
         waiting.wait_for(lambda: [v for v in d.views_of(program) if v["id"] != program.window["id"]],
                          5, "the error box after two presses in one millisecond")
         sent.seen = time.monotonic()   # the box opens as the second is handled
+        # A second box would open right after the first: give it the time to.
         time.sleep(0.3 * waiting.SLOW)
         boxes = [v for v in d.views_of(program) if v["id"] != program.window["id"]]
         self.assertEqual(len(boxes), 1, "not exactly one box")

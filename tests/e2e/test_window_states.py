@@ -23,7 +23,7 @@ class WindowStates(e2e_case.DesktopCase):
                 self.desktop.minimise(window)
                 for _ in range(3):
                     self.tap()
-                    time.sleep(0.05)
+                    time.sleep(0.05)   # A hand's gap between two taps.
                 self.desktop.restore(window)
                 self.assertEqual(self.desktop.client_geometry(window), place)
                 self.assertEqual(self.display(program), text)

@@ -48,6 +48,13 @@ def check_press_is_cancelled(case, program):
     case.tap_for_tempo(program, 2, first)
 
 
+def stop_icon_pixels(d, box):
+    """How many of the box's pixels are the red of its stop (critical) icon."""
+    image = d.image(box)
+    return sum(1 for y in range(image.height) for x in range(image.width)
+               if (lambda r, g, b: r > 150 and g < 100 and b < 100)(*image.rgb(x, y)))
+
+
 def check_same_tick_box(case, program, title):
     d = case.desktop
     first, boxes = double_tap_in_one_tick(case, program)
@@ -69,10 +76,7 @@ def check_same_tick_box(case, program, title):
     buttons = d.accessibles(dialogs[0], d.atspi.ROLE_PUSH_BUTTON)
     case.assertEqual([b.name for b in buttons], ["OK"])
 
-    image = d.image(box)
-    red = sum(1 for y in range(image.height) for x in range(image.width)
-              if (lambda r, g, b: r > 150 and g < 100 and b < 100)(*image.rgb(x, y)))
-    case.assertGreater(red, 40, "no stop (critical) icon in the box")
+    case.assertGreater(stop_icon_pixels(d, box), 40, "no stop (critical) icon in the box")
 
     # While the box is open the strip takes no click: move the box off the
     # strip and click "Reset".
@@ -80,6 +84,7 @@ def check_same_tick_box(case, program, title):
     waiting.wait_for(lambda: d.client_geometry(box)[1] < case.screen[1] // 4, 5,
                      "the box to move away")
     case.click_reset(program)
+    # Nothing to wait for when nothing happens: a click taken would show at once.
     time.sleep(0.3 * waiting.SLOW)
     case.assertEqual(d.display_text(program), FIRST_TAP_TEXT, "Reset worked behind the box")
     case.assertTrue(d.viewable(box), "a click on the strip closed the box")
