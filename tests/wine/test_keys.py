@@ -73,7 +73,7 @@ class Keys(wine_case.WineCase):
         (docs/quirks.md: wine-key-time-offset)."""
         for _ in range(5):
             self.desktop.key("Shift_L")
-            time.sleep(0.05)
+            time.sleep(0.05)   # one at a time, as a hand presses them
         self.assert_display_stays(START_TEXT, 0.2)
 
     def test_space_taps_show_the_average_tempo(self):
@@ -103,7 +103,7 @@ class Keys(wine_case.WineCase):
     def test_alt_space_counts_and_opens_the_system_menu(self):
         program = self.launch()
         first = self.start_measuring(program)
-        time.sleep(0.25)
+        time.sleep(0.25)   # A hand's gap between two taps.
         self.tap_for_tempo(1, first, ("Alt_L",))
         self.desktop.wait_read("class:#32768", lambda r: r["window"]["visible"],
                                what="the system menu")
@@ -126,6 +126,7 @@ class Keys(wine_case.WineCase):
             for gap in (0, 0.3, 0.5):
                 time.sleep(gap)
                 sent.append(self.tap())
+            # Handled this much later: a tempo timed when handled would differ.
             time.sleep(0.3)
         finally:
             for pid in stopped:

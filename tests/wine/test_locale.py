@@ -25,7 +25,7 @@ class Separator(wine_case.WineCase):
                          "the session's regional settings")
         program = self.launch()
         self.start_measuring(program)
-        time.sleep(0.2)
+        time.sleep(0.2)   # A hand's gap between two taps.
         self.tap()
         text = self.wait_display(is_tempo)
         self.assertRegex(text, r"^\d+" + re.escape(separator) + r"\d{3} bpm$")

@@ -56,7 +56,7 @@ class Mouse(wine_case.WineCase):
         d.move_to(program.window, *reset)
         d.button(1, True)
         d.move_to(program.window, *display)
-        time.sleep(0.05)
+        time.sleep(0.05)   # out a moment, as a hand drags
         d.move_to(program.window, *reset)
         d.button(1, False)
         self.wait_display(START_TEXT)
