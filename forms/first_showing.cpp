@@ -32,9 +32,16 @@ FirstShowing::Actions FirstShowing::Answered(const FrameAnswer& answer) {
     if (centred_)
       outer = CentredPlace(screen_, clientWidth_ + frame.Left + frame.Right,
                            clientHeight_ + frame.Top + frame.Bottom);
+    const Action show = Action::Show({outer.X + frame.Left, outer.Y + frame.Top},
+                                     Gravity::kStatic);
+    if (centred_ && answer.kind == FrameAnswer::Kind::kFrame) {
+      // The frame told may not be the frame drawn.
+      awaiting_ = Awaiting::kOtherExtents;
+      frame_ = frame;
+      return {show};
+    }
     awaiting_ = Awaiting::kNothing;
-    return {Action::Show({outer.X + frame.Left, outer.Y + frame.Top}, Gravity::kStatic),
-            Action::Done()};
+    return {show, Action::Done()};
   }
   awaiting_ =
       answer.kind == FrameAnswer::Kind::kFrame ? Awaiting::kExtents : Awaiting::kExtentsAndPlace;
@@ -43,6 +50,11 @@ FirstShowing::Actions FirstShowing::Answered(const FrameAnswer& answer) {
 
 FirstShowing::Actions FirstShowing::ExtentsSet(const FrameMargins& frame,
                                                const ClientReader& client) {
+  if (awaiting_ == Awaiting::kOtherExtents) {
+    // The answer again, or no word, changes nothing.
+    if (frame.None() || frame == frame_) return {};
+    return PlaceBy(frame, client);
+  }
   if (awaiting_ != Awaiting::kExtents && awaiting_ != Awaiting::kExtentsAndPlace) return {};
   frame_ = frame;
   if (frame_.None()) return {};

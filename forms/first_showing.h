@@ -47,7 +47,10 @@ using ClientReader = std::function<std::optional<TRect>()>;
 //
 // Where the window manager tells the frame before the map (openbox, xfwm4,
 // mutter 43), the client is shown where the frame comes out centred on the
-// screen, and that is all. Without a window manager there is no frame.
+// screen; only if the frame it then sets differs from the one it told (mutter
+// 43 at scale 2 tells a title bar 14 px taller than it draws: docs/quirks.md:
+// mutter-43-frame-answer-scaled) is the window moved once, to where that
+// frame is centred. Without a window manager there is no frame.
 // Where it tells the frame only as it frames the mapped window, the client
 // is shown with its centre at the screen's, with centre gravity, so that a
 // window manager that keeps that centre centres a frame of any size
@@ -70,7 +73,14 @@ using ClientReader = std::function<std::optional<TRect>()>;
 // On a 1024 x 768 screen, for a 187 x 19 client:
 //   auto s = FirstShowing::Centred({0, 0, 1024, 768}, 187, 19);
 //   s.Answered(FrameAnswer::Of({1, 1, 20, 1}))  // openbox
-//       -> Show((418, 384), static), Done       // frame 189 x 40 at (417, 364)
+//       -> Show((418, 384), static)             // frame 189 x 40 at (417, 364)
+//   s.ExtentsSet({1, 1, 20, 1}, client)         -> nothing: the frame told
+//
+//   auto g = FirstShowing::Centred({0, 0, 1024, 768}, 187, 19);
+//   g.Answered(FrameAnswer::Of({0, 0, 88, 0}))  // mutter 43 at scale 2
+//       -> Show((418, 418), static)
+//   g.ExtentsSet({0, 0, 74, 0}, client)         // reads (418, 418, 605, 437):
+//       -> Move((418, 411)), Done               // frame 187 x 93 at (418, 337)
 //
 //   auto k = FirstShowing::Centred({0, 0, 1024, 768}, 187, 19);
 //   k.Answered(FrameAnswer::NoAnswer())         // kwin 6.3
@@ -148,6 +158,7 @@ class FirstShowing {
     kAnswer,               // not yet answered
     kExtentsAndPlace,      // no answer: the extents, and a ConfigureNotify to place
     kExtents,              // "no frame" answered: the extents alone
+    kOtherExtents,         // a frame answered: extents other than those told
     kNothing,              // done
   };
 

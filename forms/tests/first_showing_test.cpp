@@ -111,13 +111,22 @@ TEST_P(FirstShowingRows, ShowOnceWhereTheFrameComesOutCentred) {
 // (419, 375). Where a window manager frames the window after the map, the
 // program's own move before it comes back as a real ConfigureNotify first.
 const ShowingCase kShowingCases[] = {
-    // Told before the map: shown where the frame is centred, and nothing more.
-    {"Openbox36", FrameAnswer::Of({1, 1, 20, 1}), {Show(418, 384, kStatic), kDone},
+    // Told before the map: shown where the frame is centred; the frame told
+    // again, or extents of nothing, move nothing.
+    {"Openbox36", FrameAnswer::Of({1, 1, 20, 1}), {Show(418, 384, kStatic)},
      {Synthetic(Client(418, 384))}},
-    {"Xfwm4", FrameAnswer::Of({5, 5, 29, 5}), {Show(418, 386, kStatic), kDone},
-     {Extents({5, 5, 29, 5}, Client(418, 386)), Synthetic(Client(418, 386))}},
-    {"Mutter43ToldBeforeTheMap", FrameAnswer::Of({0, 0, 37, 0}), {Show(418, 393, kStatic), kDone},
-     {Real(Client(418, 393))}},
+    {"Xfwm4", FrameAnswer::Of({5, 5, 29, 5}), {Show(418, 386, kStatic)},
+     {Extents({5, 5, 29, 5}, Client(418, 386)), Synthetic(Client(418, 386)),
+      Extents({0, 0, 0, 0}, Client(418, 386))}},
+    {"Mutter43ToldBeforeTheMap", FrameAnswer::Of({0, 0, 37, 0}), {Show(418, 393, kStatic)},
+     {Real(Client(418, 393)), Extents({0, 0, 37, 0}, Client(418, 393))}},
+    // mutter 43 at scale 2 with GNOME's settings daemon (title bar 74 px)
+    // tells 88 before the map: the frame it sets at the map decides, once
+    // (docs/quirks.md: mutter-43-frame-answer-scaled).
+    {"Mutter43AtScale2ToldATallerTitleBar", FrameAnswer::Of({0, 0, 88, 0}),
+     {Show(418, 418, kStatic)},
+     {Real(Client(418, 418)), Extents({0, 0, 74, 0}, Client(418, 418), {Move(418, 411), kDone}),
+      Extents({0, 0, 88, 0}, Client(418, 411))}},
     {"NoWindowManager", FrameAnswer::NoWindowManager(), {Show(418, 374, kStatic), kDone},
      {Real(Client(418, 374))}},
 
