@@ -72,7 +72,8 @@ class GnomeCase(e2e_case.DesktopCase):
         if _desktop is None:
             _desktop = gnome_desktop.GnomeDesktop(
                 _wayland, *_screen,
-                installed=(e2e_case.binary(), os.path.join(REPO, "packaging", DESKTOP_ENTRY)))
+                installed=(e2e_case.binary(), os.path.join(REPO, "packaging", DESKTOP_ENTRY),
+                           os.path.join(REPO, "packaging", "icons", "bpmcounter.svg")))
         cls.desktop = _desktop
         cls.screen = (_desktop.width, _desktop.height)
         cls.dpi = 96
@@ -208,8 +209,12 @@ class FirstShowing(GnomeCase):
         self.assertTrue(meta["can_minimize"])
 
     def test_the_title_bar_shows_the_caption_as_on_any_window_of_its_size(self):
+        # Started as a user starts it, from its entry, in the session as
+        # installed: GNOME's title-bar font (Cantarell Bold) at the daemon's
+        # Xft.dpi; with another face the caption is cut to "ZOQ's BPM Coun…".
         d = self.desktop
-        program = self.launch()
+        program = d.launch_from_entry(DESKTOP_ENTRY)
+        self.addCleanup(d.stop, program)
         out = e2e_case.out_dir()
         bar, text = self.caption_as_drawn(program.window, "title-bar")
         if d.version < 48:
@@ -265,12 +270,14 @@ class FirstShowing(GnomeCase):
 
 class DesktopEntry(GnomeCase):
     def test_the_shell_matches_the_window_to_its_desktop_entry(self):
-        # The session has the program and its entry installed as the package
-        # installs them (the shell shows an entry only when its Exec is on
-        # the PATH); the program is started from there.
+        # The session has the program and its entry installed in a prefix
+        # as the package installs them in /usr (the shell shows an entry
+        # only when its Exec is on the PATH); the shell starts it from there.
         d = self.desktop
-        installed = os.path.join(d.bin_folder(), os.path.basename(e2e_case.binary()))
-        program = self.launch(installed)
+        program = d.launch_from_entry(DESKTOP_ENTRY)
+        self.addCleanup(d.stop, program)
+        exe = os.readlink(f"/proc/{program.pid}/exe")
+        self.assertEqual(exe, os.path.join(d.bin_folder(), os.path.basename(e2e_case.binary())))
         app = d.eval(f"""(() => {{
             const w = global.display.list_all_windows().find(
               w => w.get_client_type() === 1 && parseInt(w.get_description()) === {program.window.id});

@@ -11,6 +11,14 @@ it is enabled, which opens org.gnome.Shell.Eval and the screenshot calls to
 other clients. On Wayland keys and the pointer go through mutter's own
 org.gnome.Mutter.RemoteDesktop; on X11 through XTest.
 
+The session is GNOME's as installed: GNOME's settings daemon for X
+clients (gsd-xsettings: Xft.dpi by the monitor's scale, the XSETTINGS that
+GTK and mutter's frames read) runs on the session's X display, the
+interface fonts are GNOME's own (Cantarell, from fonts-cantarell, which
+gnome-core brings), and a program given as installed lives in a prefix of
+its own, whose share/ the session finds through XDG_DATA_DIRS, so the
+shell launches it from its desktop entry as a click in the dash does.
+
 Every process is stopped by its pid when the desktop closes.
 """
 
@@ -89,6 +97,8 @@ DISPLAY_CONFIG = ("org.gnome.Mutter.DisplayConfig", "/org/gnome/Mutter/DisplayCo
 RD_PATH = "/org/gnome/Mutter/RemoteDesktop"
 RD_NAME = "org.gnome.Mutter.RemoteDesktop"
 RD_SESSION = "org.gnome.Mutter.RemoteDesktop.Session"
+# GNOME's settings daemon for X clients, as gnome-session starts it.
+XSETTINGS_DAEMON = "/usr/libexec/gsd-xsettings"
 BTN_LEFT = 0x110   # evdev's button codes, as RemoteDesktop takes them
 # How long a press is held before its release, as a hand holds one (50-150
 # ms). Through Xwayland a press and release that reach mutter within about
@@ -115,6 +125,7 @@ class GnomeDesktop(desktop.Desktop):
         self.shell = self.system_bus = self.bus_address = None
         self.wayland_display = self.display_name = self.xauthority = None
         self._rd = None
+        self.settings_daemon = None
         self._pending = []
         self._scale = 1
         # The stage's pixels per X pixel's: 1 in mutter 43's physical
@@ -122,6 +133,10 @@ class GnomeDesktop(desktop.Desktop):
         # scale-monitor-framebuffer and xwayland-native-scaling).
         # docs/quirks.md: mutter-48-logical-layout.
         self.stage_scale = 1
+        # The monitor's pixels per X pixel: 1, unless mutter's Xwayland is
+        # in logical pixels (mutter 43 with scale-monitor-framebuffer) and
+        # mutter enlarges every X client's picture by the scale.
+        self.x_scale = 1
         self.version = shell_version()
         self.pressed_at = None   # when mutter took the last key press (Wayland)
         super().__init__(width, height, dpi=None, accessibility=True)
@@ -142,8 +157,10 @@ class GnomeDesktop(desktop.Desktop):
                    # As a GNOME session's: the settings' GNOME defaults apply.
                    XDG_CURRENT_DESKTOP="GNOME", XDG_SESSION_DESKTOP="gnome",
                    XDG_SESSION_TYPE="wayland" if self.wayland else "x11",
-                   # Where a test installs a program, for a desktop entry's Exec.
-                   PATH=self.bin_folder() + ":" + os.environ.get("PATH", "/usr/bin:/bin"))
+                   # The prefix a test installs the program in, as a package's
+                   # /usr: its desktop entry's Exec on the PATH, its share/ seen.
+                   PATH=self.bin_folder() + ":" + os.environ.get("PATH", "/usr/bin:/bin"),
+                   XDG_DATA_DIRS=self._folder("prefix/share") + ":/usr/local/share:/usr/share")
         if self.system_bus:
             env["DBUS_SYSTEM_BUS_ADDRESS"] = self.system_bus
         if self.bus_address:
@@ -185,9 +202,12 @@ class GnomeDesktop(desktop.Desktop):
         os.environ["DBUS_SESSION_BUS_ADDRESS"] = self.bus_address
         self._write_extension()
         if self.installed:
-            program, entry = self.installed
+            program, entry, icon = self.installed
             shutil.copy2(program, self.bin_folder())
-            shutil.copy(entry, self._folder("data/applications"))
+            shutil.copy(entry, self._folder("prefix/share/applications"))
+            name = os.path.basename(entry)[:-len(".desktop")] + ".svg"
+            shutil.copy(icon, os.path.join(self._folder("prefix/share/icons/hicolor/scalable/apps"),
+                                           name))
         for schema, key, value in SETTINGS:
             self.set_setting(schema, key, value)
         if self.wayland:
@@ -216,6 +236,72 @@ class GnomeDesktop(desktop.Desktop):
                 os.environ["XAUTHORITY"] = self.xauthority
         self.x = xdisplay.Display(self.display_name)
         self.root = self.x.screen().root
+        self._start_settings_daemon()
+
+    def _start_settings_daemon(self):
+        """gsd-xsettings on the session's X display, once it owns the
+        XSETTINGS selection and has set Xft.dpi, as in a GNOME session."""
+        family = subprocess.run(["fc-match", "-f", "%{family}", "Cantarell"], capture_output=True,
+                                text=True, check=True, timeout=30).stdout
+        if "Cantarell" not in family.split(","):
+            raise RuntimeError(f"no Cantarell (fc-match gives {family!r}): the session as "
+                               "installed needs fonts-cantarell (script/setup test)")
+        self.settings_daemon = self.spawn([XSETTINGS_DAEMON], env=self._shell_env(),
+                                          name="gsd-xsettings")
+        selection = self.x.intern_atom("_XSETTINGS_S0")
+
+        def ready():
+            if self.settings_daemon.poll() is not None:
+                with open(self.settings_daemon.stderr_path, errors="replace") as f:
+                    raise RuntimeError(f"gsd-xsettings ended with "
+                                       f"{self.settings_daemon.returncode}: " + f.read()[-2000:])
+            return (self.x.get_selection_owner(selection) != X.NONE
+                    and self.xft_dpi() is not None)
+
+        waiting.wait_for(ready, 20, "gsd-xsettings to own XSETTINGS and set Xft.dpi",
+                         interval=0.1)
+
+    def xft_dpi(self):
+        """Xft.dpi in the root window's resources, as X clients read it."""
+        resources = self.root.get_full_property(self.x.intern_atom("RESOURCE_MANAGER"),
+                                                X.AnyPropertyType)
+        for line in (resources.value.decode() if resources else "").splitlines():
+            if line.startswith("Xft.dpi:"):
+                return float(line.split(":", 1)[1])
+        return None
+
+    def launch_from_entry(self, entry):
+        """Starts the installed program as the dash does, through the
+        shell's app system from its desktop entry (an id like
+        "name.desktop"); returns it once its window shows, as start does.
+        The shell is its parent: it is stopped by its pid all the same."""
+        before = {w.id for w in self.client_list()}
+        launched = self.eval(f"""(() => {{
+            const app = imports.gi.Shell.AppSystem.get_default().lookup_app({json.dumps(entry)});
+            if (!app) return false;
+            app.launch(0, -1, imports.gi.Shell.AppLaunchGpu.APP_PREF);
+            return true; }})()""")
+        if not launched:
+            raise RuntimeError(f"the shell's app system has no {entry}")
+
+        def shown():
+            for w in self.client_list():
+                pid = self.prop(w, "_NET_WM_PID")
+                if w.id not in before and pid and self.viewable(w):
+                    return w, pid[0]
+            return None
+
+        window, pid = waiting.wait_for(shown, 15, f"the window of {entry}")
+        program = processes.Program(self, processes.Launched(pid))
+        program.window = window
+        program.first_geometry = self.client_geometry(window)
+        self.wait_active(window)
+        return program
+
+    def stop(self, program):
+        if isinstance(program.proc, processes.Launched):
+            return program.proc.stop()
+        return super().stop(program)
 
     def _start_wm(self):
         # docs/quirks.md: gnome-shell-starts-in-the-overview.
@@ -239,8 +325,8 @@ class GnomeDesktop(desktop.Desktop):
         self._start_accessibility_bus()
 
     def bin_folder(self):
-        """A folder on the session's PATH, where the program is installed."""
-        return self._folder("bin")
+        """The prefix's bin/, on the session's PATH, where the program is installed."""
+        return self._folder("prefix/bin")
 
     def set_setting(self, schema, key, value):
         subprocess.run(["gsettings", "set", schema, key, value], env=self.env(), check=True,
@@ -380,19 +466,26 @@ class GnomeDesktop(desktop.Desktop):
         (connector, _, _, _), modes, _ = monitors[0]
         mode = next(m for m in modes if m[6].get("is-current")) if any(
             m[6].get("is-current") for m in modes) else modes[0]
-        if scale not in [round(s, 3) for s in mode[5]]:
+        # mutter offers the fractional scales that give whole logical pixels
+        # (1.5014... on 2048 x 1536): the one nearest to that asked is taken.
+        offered = min(mode[5], key=lambda s: abs(s - scale))
+        if abs(offered - scale) > 0.01:
             raise ValueError(f"mutter offers scales {mode[5]} for {mode[0]}, not {scale}")
         self.call(*DISPLAY_CONFIG, "ApplyMonitorsConfig", GLib.Variant(
             "(uua(iiduba(ssa{sv}))a{sv})",
-            (serial, 1, [(0, 0, float(scale), 0, True, [(connector, mode[0], {})])], {})))
-        waiting.wait_for(lambda: self.eval("global.display.get_monitor_scale(0)") == scale, 10,
-                         f"the monitor's scale to become {scale}")
-        self._scale = scale
+            (serial, 1, [(0, 0, offered, 0, True, [(connector, mode[0], {})])], {})))
+        waiting.wait_for(lambda: abs(self.eval("global.display.get_monitor_scale(0)") - offered)
+                         < 1e-6, 10, f"the monitor's scale to become {offered}")
+        self._scale = offered
         properties = self.call(*DISPLAY_CONFIG, "GetCurrentState", None,
                                "(ua((ssss)a(siiddada{sv})a{sv})a(iiduba(ssss)a{sv})a{sv})")[3]
         # layout-mode 1 is logical: the stage and the pointer in logical pixels
         # (docs/quirks.md: mutter-48-logical-layout).
-        self.stage_scale = scale if properties.get("layout-mode") == 1 else 1
+        self.stage_scale = offered if properties.get("layout-mode") == 1 else 1
+        # Xwayland's root follows the layout: its width against the monitor's.
+        waiting.wait_for(lambda: self.root.get_geometry().width in (
+            self.width, round(self.width / offered)), 10, "Xwayland's root to take the layout")
+        self.x_scale = self.width / self.root.get_geometry().width
 
     def stage_image(self, rect):
         """Pixels of the stage in its own (physical) pixels, whatever the scale."""
@@ -411,8 +504,11 @@ class GnomeDesktop(desktop.Desktop):
         """A window's client area as the screen shows it, the pointer moved off it."""
         left, top, w, h = self.client_geometry(window)
         self.park_pointer()
-        return self.screen_image((left + x, top + y, w if width is None else width,
-                                  h if height is None else height))
+        rect = (left + x, top + y, w if width is None else width, h if height is None else height)
+        if self._scale != 1:
+            # In the monitor's own pixels, as large as the screen shows it.
+            return self.stage_image(tuple(round(v * self.x_scale) for v in rect))
+        return self.screen_image(rect)
 
     def start(self, binary, wait=True, env=None, name="program"):
         """Starts the program; with wait, returns once the screen shows its

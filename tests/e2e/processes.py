@@ -269,6 +269,42 @@ def read_line(fd, timeout, what):
     return data.decode().strip()
 
 
+class Launched:
+    """A process that another started (the shell, from a desktop entry),
+    known by its pid: gone once it has ended, even where its parent has not
+    reaped it yet. Its output went to its parent's; its status is its
+    parent's to read."""
+
+    stderr_path = os.devnull
+    returncode = None
+
+    def __init__(self, pid):
+        self.pid = pid
+
+    def poll(self):
+        stat = _stat(self.pid)
+        return None if stat and stat[1] != "Z" else 0
+
+    def wait(self, timeout=None):
+        deadline = time.monotonic() + (timeout if timeout is not None else 1e9)
+        while self.poll() is None:
+            if time.monotonic() > deadline:
+                raise subprocess.TimeoutExpired(str(self.pid), timeout)
+            time.sleep(0.01)
+        return None
+
+    def stop(self, timeout=5.0):
+        """TERM, then KILL, by its pid and its children's."""
+        for sig in (signal.SIGTERM, signal.SIGKILL):
+            for pid in descendants(self.pid) + [self.pid]:
+                signal_pid(pid, sig)
+            try:
+                self.wait(timeout * SLOW)
+                return
+            except subprocess.TimeoutExpired:
+                continue
+
+
 class Program:
     """The program under test, started on a desktop."""
 

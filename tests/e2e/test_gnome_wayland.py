@@ -34,17 +34,15 @@ class DoubleScale(gnome_case.GnomeCase):
     def test_twice_the_size_centred_under_the_whole_caption(self):
         # mutter 43 without its experimental fractional scaling: X clients
         # draw in the monitor's own pixels, at the Xft.dpi that GNOME's
-        # settings daemon gives them (192 at scale 2); none runs here, so
-        # the test sets it as the daemon would.
+        # settings daemon gives them (192 at scale 2), and mutter's frames
+        # follow the daemon's scale (a 74-px title bar on mutter 43, which
+        # tells 88 before the map: docs/quirks.md: mutter-43-frame-answer-scaled).
         d = self.desktop
-        resources = subprocess.run(["xrdb", "-query"], env=d.env(), capture_output=True,
-                                   check=True, timeout=10).stdout
-        self.addCleanup(subprocess.run, ["xrdb", "-load"], input=resources, env=d.env(),
-                        check=True, timeout=10)
-        subprocess.run(["xrdb", "-merge"], input=b"Xft.dpi: 192\n", env=d.env(), check=True,
-                       timeout=10)
         d.set_monitor_scale(2)
+        self.addCleanup(waiting.wait_for, lambda: d.xft_dpi() == 96, 10, "Xft.dpi 96 again")
         self.addCleanup(d.set_monitor_scale, 1)
+        waiting.wait_for(lambda: d.xft_dpi() == 192, 10, "the settings daemon's Xft.dpi 192")
+        d.watch_first_frames()
         program = self.launch()
         # Drawn at twice the size in X pixels; mutter's rects are in the
         # stage's, logical on mutter 48 (d.stage_scale).
@@ -57,6 +55,8 @@ class DoubleScale(gnome_case.GnomeCase):
         width, height = d.width // k, d.height // k
         self.assertLessEqual(abs(2 * fx + fw - width), 2, f"frame {meta['frame']} not centred")
         self.assertLessEqual(abs(2 * fy + fh - height), 2, f"frame {meta['frame']} not centred")
+        self.assertEqual(d.first_frame(program.window), meta["frame"],
+                         "the screen showed the window elsewhere first")
         corner = gnome_case.CORNER * k
         bar = d.stage_image((fx * k + corner, fy * k + corner, fw * k - 2 * corner,
                              (meta["client"][1] - fy) * k - corner - 1))
