@@ -15,6 +15,7 @@ import expected
 import key_times
 import processes
 import waiting
+import x_desktop
 # The program's texts, for the test files to take from here too.
 from program_texts import (CAPTION, FIRST_TAP_TEXT, START_TEXT, ZERO_DIVIDE_TEXT,  # noqa: F401
                            is_tempo, tempo_of)
@@ -74,6 +75,9 @@ class DesktopCase(unittest.TestCase):
         cls.dpi = _dpi
         cls.layout = expected.layout(_dpi if _dpi is not None else 96)
 
+    def tearDown(self):
+        x_desktop.check_no_foreign_clients(self, self.desktop)
+
     def launch(self, path=None, **kwargs):
         program = self.desktop.start(path or binary(), **kwargs)
         self.addCleanup(self.desktop.stop, program)
@@ -128,8 +132,12 @@ class DesktopCase(unittest.TestCase):
                 self.tap()
                 self.wait_display(program, FIRST_TAP_TEXT)
                 close(program)
-                self.assertEqual(program.returncode(timeout=5), 0,
-                                 f"stderr: {program.stderr_text()}")
+                status = program.returncode(timeout=5)
+                window = getattr(program, "window", None)
+                # What the window manager shows of an X window left open.
+                state = (self.desktop.window_state(window)
+                         if status is None and hasattr(window, "get_attributes") else "")
+                self.assertEqual(status, 0, f"{state}; stderr: {program.stderr_text()}")
                 if windows is not None:
                     self.assertEqual(windows(program), [])
 

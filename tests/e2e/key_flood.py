@@ -110,13 +110,11 @@ def hold(d, program, name, seconds, sample_every=1.0):
     program's resident memory as it goes; returns [(seconds, KiB)]."""
     curve = []
     start = time.monotonic()
-    xtest.fake_input(d.x, X.KeyPress, d.keycode(name))
-    d.x.sync()
+    d.key_down(name)
     try:
         while time.monotonic() - start < seconds:
             time.sleep(min(sample_every, max(0.0, seconds - (time.monotonic() - start))))
             curve.append((time.monotonic() - start, rss_kib(program.pid)))
     finally:
-        xtest.fake_input(d.x, X.KeyRelease, d.keycode(name))
-        d.x.sync()
+        d.key_up(name)
     return curve

@@ -221,7 +221,16 @@ class OnTheDesktop(e2e_case.DesktopCase):
         else:
             # As a pager or the task manager asks kwin.
             self.desktop.activate(window)
-        waiting.wait_for(lambda: not self.desktop.minimised(window), 10, "the window to come back")
+        try:
+            waiting.wait_for(lambda: not self.desktop.minimised(window), 10,
+                             "the window to come back")
+        except TimeoutError as e:
+            if WAYLAND:
+                raise
+            self.desktop.screen_image().save_png(
+                os.path.join(e2e_case.out_dir(), f"not-restored-{DESKTOP}.png"))
+            raise AssertionError(f"{e}: {self.desktop.window_state(window)}; "
+                                 f"task button at {task_button}") from None
         self.desktop.wait_active(window)
 
     def task_button(self):

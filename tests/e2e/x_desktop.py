@@ -13,10 +13,11 @@ import subprocess
 import time
 
 from Xlib import X, XK, display as xdisplay, error as xerror, protocol
-from Xlib.ext import xtest
+from Xlib.ext import res, xtest
 
 import x_replies  # noqa: F401  (bounds every wait for the X server)
 from image import Image
+from processes import descendants
 from waiting import SLOW, wait_for
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -90,12 +91,28 @@ def start_xvfb(spawn, width, height, *options):
         state = wait_for(lambda: {True: "ours", False: "not ours"}.get(
             own_server_ready(proc, number)), 10, f"Xvfb to start on :{number}")
         if state == "ours":
-            return proc, number, xdisplay.Display(f":{number}")
+            # python-xlib takes the socket file, which may be bound a moment
+            # before it is listened on.
+            def connected():
+                try:
+                    return xdisplay.Display(f":{number}")
+                except (OSError, xerror.DisplayError):
+                    return None
+
+            return proc, number, wait_for(connected, 10, f"Xvfb on :{number} to accept clients")
         # Another server's display: ours cannot listen there; next number.
         if proc.poll() is None:
             proc.kill()
             proc.wait()
     raise RuntimeError("no free X display between :100 and :399")
+
+
+def check_no_foreign_clients(case, desktop):
+    """Fails the test if a process it did not start was a client of its X
+    server: keys, clicks or grabs of another test then reached this one."""
+    foreign = desktop.foreign_clients() if hasattr(desktop, "foreign_clients") else []
+    case.assertEqual(foreign, [], f"clients of another test on this desktop's X server "
+                                  f"{getattr(desktop, 'display_name', '')}")
 
 
 class XDesktop:
@@ -108,14 +125,59 @@ class XDesktop:
         if self.dpi is not None:
             subprocess.run(["xrdb", "-merge"], input=f"Xft.dpi: {self.dpi}\n".encode(),
                            env=self.env(), check=True, timeout=10 * SLOW)
-        # Fast, predictable auto-repeat for the held-key tests.
+        # Fast, predictable auto-repeat for the held-key tests, on only
+        # while key_down holds a key (docs/quirks.md: xvfb-repeat-in-a-tap).
         subprocess.run(["xset", "r", "rate", "250", "25"], env=self.env(), check=True,
                        timeout=10 * SLOW)
+        self._auto_repeat(False)
+
+    def _auto_repeat(self, on):
+        """The X server's auto-repeat: on for a held key only. A tap's press
+        and release go in one flush, but a server held up between the two
+        for longer than the repeat delay (at loads above 65) first repeats
+        the press: a tap counted twice."""
+        self.x.change_keyboard_control(
+            auto_repeat_mode=X.AutoRepeatModeOn if on else X.AutoRepeatModeOff)
 
     def _start_wm(self):
         self.spawn(["openbox", "--config-file", os.path.join(HERE, "openbox-rc.xml")])
         wait_for(lambda: self.prop(self.root, "_NET_SUPPORTING_WM_CHECK"), 10,
                  "openbox to manage the screen")
+
+    def foreign_clients(self):
+        """The clients of this desktop's X server that this test process did
+        not start, as "pid N: command" lines: a test of another tree (a
+        chroot's) that reached our display by its number (docs/quirks.md:
+        xvfb-abstract-socket-shared). A client that has just ended, whose
+        leaving the server has not yet seen, is not counted; nor anything
+        once the server has gone."""
+        if self.x is None or not self.x.has_extension(res.extname):
+            return []
+        try:
+            ids = self.x.res_query_client_ids([{"client": 0, "mask": res.LocalClientPIDMask}]).ids
+        except (xerror.ConnectionClosedError, OSError):
+            return []   # the server has gone (a test that stops its desktop)
+        ours = {os.getpid(), *descendants(os.getpid())}
+        found = []
+        for pid in sorted({i.value[0] for i in ids if i.value} - ours):
+            try:
+                with open(f"/proc/{pid}/cmdline", "rb") as f:
+                    command = f.read().replace(b"\0", b" ").decode(errors="replace").strip()
+            except OSError:
+                continue
+            found.append(f"pid {pid}: {command}")
+        return found
+
+    def window_state(self, window):
+        """What the window manager shows of a window, for a failure to
+        name: shown or not, its WM_STATE and _NET_WM_STATE, and which
+        window is active and has the keyboard focus."""
+        wm_state = self.prop(window, "WM_STATE")
+        focus = self.x.get_input_focus().focus
+        return (f"window 0x{window.id:x}: viewable {self.viewable(window)}, WM_STATE "
+                f"{wm_state[:1] if wm_state else None}, _NET_WM_STATE "
+                f"{self.atom_names(self.prop(window, '_NET_WM_STATE'))}; active window "
+                f"0x{self.active_window():x}, focus {getattr(focus, 'id', focus)}")
 
     def wait_window(self, program, timeout=15):
         def shown():
@@ -253,11 +315,14 @@ class XDesktop:
         self.x.sync()
 
     def key_down(self, name):
+        """Holds a key down; the server repeats it until key_up."""
+        self._auto_repeat(True)
         xtest.fake_input(self.x, X.KeyPress, self.keycode(name))
         self.x.sync()
 
     def key_up(self, name):
         xtest.fake_input(self.x, X.KeyRelease, self.keycode(name))
+        self._auto_repeat(False)
         self.x.sync()
 
     def move_to(self, window, x, y):

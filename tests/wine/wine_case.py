@@ -15,6 +15,7 @@ import unittest
 import e2e_path  # noqa: F401  (puts tests/e2e on the module path)
 import waiting
 import wine_desktop
+import x_desktop
 # The program's texts, for the test files to take from here too.
 from program_texts import (CAPTION, FIRST_TAP_TEXT, START_TEXT, ZERO_DIVIDE_TEXT,  # noqa: F401
                            is_tempo, tempo_of)
@@ -107,6 +108,9 @@ class WineCase(unittest.TestCase):
 
     # How the reader finds the program's window.
     window_name = "ZOQ's BPM Counter"
+
+    def tearDown(self):
+        x_desktop.check_no_foreign_clients(self, self.desktop)
 
     def launch(self, path=None, **kwargs):
         kwargs.setdefault("wait", self.window_name)
