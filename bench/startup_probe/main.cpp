@@ -11,10 +11,13 @@
 //                      [--timeout SECONDS] -- PROGRAM [ARGS...]
 // Output, one line of key=value pairs on stdout: paint_ms (exec to first
 // complete paint; with --reference, to the last change before it settled),
-// width, height, hwm_kib (VmHWM just before closing), maxrss_kib (wait4),
-// threads, and with --idle: idle_s, idle_ticks (utime+stime in clock ticks),
-// idle_cpu_us (on-CPU time of all threads), idle_vcsw, idle_ivcsw (context
-// switches of all threads), idle_repaints (damage reports); exit (status).
+// width, height, with --idle: idle_s, idle_ticks (utime+stime in clock
+// ticks), idle_cpu_us (on-CPU time of all threads), idle_vcsw, idle_ivcsw
+// (context switches of all threads), idle_repaints (damage reports); then
+// hwm_kib (VmHWM just before closing), maxrss_kib (wait4), threads, exit
+// (status), and from wait4 over the program's whole life, all threads:
+// user_us, sys_us (CPU time), vcsw, ivcsw (voluntary and involuntary
+// context switches).
 // Exit status 0 when everything was measured, 1 otherwise.
 #include <X11/Xlib.h>
 

@@ -1,5 +1,6 @@
 #include "bench/startup_probe/measure.h"
 
+#include <sys/time.h>
 #include <sys/wait.h>
 
 #include <cstdio>
@@ -18,6 +19,10 @@ std::string Format(const char* format, auto... values) {
   char line[512];
   std::snprintf(line, sizeof line, format, values...);
   return line;
+}
+
+long long Microseconds(const timeval& time) {
+  return static_cast<long long>(time.tv_sec) * 1000000 + time.tv_usec;
 }
 
 }  // namespace
@@ -61,6 +66,9 @@ std::string Measure(Display* display, Options& options) {
   report += Format(" hwm_kib=%lld maxrss_kib=%ld threads=%d exit=%d", hwm, usage.ru_maxrss,
                    last.threads,
                    WIFEXITED(exit_status) ? WEXITSTATUS(exit_status) : 128 + WTERMSIG(exit_status));
+  // The whole life of the program, from exec to exit, all threads.
+  report += Format(" user_us=%lld sys_us=%lld vcsw=%ld ivcsw=%ld", Microseconds(usage.ru_utime),
+                   Microseconds(usage.ru_stime), usage.ru_nvcsw, usage.ru_nivcsw);
   return report;
 }
 
