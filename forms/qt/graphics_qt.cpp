@@ -1,5 +1,8 @@
 #include "forms/qt/graphics_qt.h"
 
+#include <QFontDatabase>
+#include <QHash>
+#include <QStringList>
 #include <algorithm>
 #include <cstdlib>
 #include <limits>
@@ -32,8 +35,32 @@ QColor ToQColor(TColor color, const QPalette& palette) {
                 static_cast<int>((color >> 16) & 0xFF));
 }
 
+namespace {
+
+// The family Qt is asked for: the named one where it is installed, else the
+// first installed substitute, else the name (fontconfig's choice). One
+// family, not the list: for a family it lacks and for each one behind the
+// first, Qt asks fontconfig for fallbacks (FcFontSort), a millisecond of the
+// start. Looked up once a name: the fonts of a running program stay.
+QString InstalledFamily(const QString& name) {
+  static QHash<QString, QString> chosen;
+  if (const auto known = chosen.constFind(name); known != chosen.cend()) return *known;
+  const QStringList installed = QFontDatabase::families();
+  QString family = name;
+  for (const QString& candidate : QStringList{name} + QFont::substitutes(name)) {
+    if (installed.contains(candidate, Qt::CaseInsensitive)) {
+      family = candidate;
+      break;
+    }
+  }
+  chosen.insert(name, family);
+  return family;
+}
+
+}  // namespace
+
 QFont ToQFont(const TFont& font) {
-  QFont result(QString::fromStdString(font.Name));
+  QFont result(InstalledFamily(QString::fromStdString(font.Name)));
   // In 64 bits: the magnitude of the most negative int is no int.
   const auto pixels =
       std::clamp<long long>(std::llabs(font.Height), 1, std::numeric_limits<int>::max());
