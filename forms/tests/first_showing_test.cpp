@@ -142,21 +142,30 @@ const ShowingCase kShowingCases[] = {
      {Real(Client(0, 0)), Extents({0, 0, 41, 0}, Client(0, 0)),
       Synthetic(Client(419, 395, 41), {Move(418, 384), kDone}),
       Synthetic(Client(418, 384, 41))}},
+    // 6.3 as traced on Debian 13 (kwin 6.3.6, Breeze 6.3.5; a 218 x 22
+    // client there, here in the strip's size): the extents set twice, then
+    // the client made 37 px tall with a real event, none synthetic; after
+    // the move, which moves only the frame, two synthetic ones.
     {"Kwin63ARealEventAfterTheExtents",
      FrameAnswer::NoAnswer(),
      {Show(419, 375, kCentre)},
      {Real(Client(419, 375)), Extents({1, 1, 36, 1}, Client(419, 392)),
-      Real(Client(419, 392, 37), {Move(418, 383), kDone}), Real(Client(418, 383, 37))}},
+      Extents({1, 1, 36, 1}, Client(419, 392)),
+      Real(Client(419, 392, 37), {Move(418, 383), kDone}), Synthetic(Client(418, 383, 37)),
+      Synthetic(Client(418, 383, 37))}},
 
     // mutter 48 answers "no frame", frames the window after the map and
     // centres the frame round the client's centre: the extents decide, with
     // no ConfigureNotify awaited after them; its frame is half a pixel off
-    // the centre (docs/quirks.md: mutter-answers-no-frame).
+    // the centre (docs/quirks.md: mutter-answers-no-frame). As traced on
+    // Debian 13 (mutter 48.7; a 218 x 22 client there): two real events
+    // before the frame, the extents as it reparents the client, before its
+    // MapNotify, then a real one for the client's place in the frame.
     {"Mutter48NoFrameThenTheExtentsAfterTheMap",
      FrameAnswer::Of({0, 0, 0, 0}),
      {Show(419, 375, kCentre)},
-     {Real(Client(419, 375)), Extents({0, 0, 37, 0}, Client(419, 393), {kDone}),
-      Real(Client(419, 393))}},
+     {Real(Client(419, 375)), Real(Client(419, 375)),
+      Extents({0, 0, 37, 0}, Client(419, 393), {kDone}), Real(Client(419, 393))}},
 
     // The rules between them.
     {"AfterNoFrameAFrameNotCentredIsMovedAtTheExtents",
