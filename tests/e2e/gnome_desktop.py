@@ -117,11 +117,13 @@ class GnomeDesktop(desktop.Desktop):
     program is an X client in both (on Wayland, of mutter's Xwayland): its
     windows are read as on any X desktop, through the shell's view too."""
 
-    def __init__(self, wayland=True, width=1024, height=768, installed=None):
-        """installed: (program, desktop entry) to install as a package
-        would, in the session's own folders, before the shell starts."""
+    def __init__(self, wayland=True, width=1024, height=768, installed=None, experimental=()):
+        """installed: (program, desktop entry, icon) to install as a
+        package would, in the session's own prefix, before the shell
+        starts; experimental: mutter's experimental features to turn on."""
         self.wayland = wayland
         self.installed = installed
+        self.experimental = list(experimental)
         self.shell = self.system_bus = self.bus_address = None
         self.wayland_display = self.display_name = self.xauthority = None
         self._rd = None
@@ -210,6 +212,8 @@ class GnomeDesktop(desktop.Desktop):
                                            name))
         for schema, key, value in SETTINGS:
             self.set_setting(schema, key, value)
+        if self.experimental:
+            self.set_setting("org.gnome.mutter", "experimental-features", str(self.experimental))
         if self.wayland:
             self.wayland_display = "wayland-bpm"
             self.shell = self.spawn(
