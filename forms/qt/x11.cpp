@@ -11,6 +11,7 @@
 #include <QTimer>
 #include <QWidget>
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cstdlib>
 #include <memory>
@@ -29,25 +30,42 @@ xcb_connection_t* Connection() {
   return native ? native->connection() : nullptr;
 }
 
+// The atoms of `names`, all asked before any answer is awaited: one round
+// trip to the display for them all.
+template <std::size_t N>
+std::array<xcb_atom_t, N> Atoms(xcb_connection_t* connection,
+                                const std::array<std::string_view, N>& names) {
+  std::array<xcb_intern_atom_cookie_t, N> cookies;
+  for (std::size_t i = 0; i < N; ++i)
+    cookies[i] = xcb_intern_atom(connection, 0, static_cast<std::uint16_t>(names[i].size()),
+                                 names[i].data());
+  std::array<xcb_atom_t, N> atoms;
+  for (std::size_t i = 0; i < N; ++i) {
+    std::unique_ptr<xcb_intern_atom_reply_t, decltype(&std::free)> reply(
+        xcb_intern_atom_reply(connection, cookies[i], nullptr), &std::free);
+    atoms[i] = reply ? reply->atom : static_cast<xcb_atom_t>(XCB_ATOM_NONE);
+  }
+  return atoms;
+}
+
 xcb_atom_t Atom(xcb_connection_t* connection, std::string_view name) {
-  const auto cookie = xcb_intern_atom(connection, 0, static_cast<std::uint16_t>(name.size()), name.data());
-  std::unique_ptr<xcb_intern_atom_reply_t, decltype(&std::free)> reply(
-      xcb_intern_atom_reply(connection, cookie, nullptr), &std::free);
-  return reply ? reply->atom : static_cast<xcb_atom_t>(XCB_ATOM_NONE);
+  return Atoms<1>(connection, {name})[0];
 }
 
 using PropertyReply = std::unique_ptr<xcb_get_property_reply_t, decltype(&std::free)>;
 
-PropertyReply GetProperty(xcb_connection_t* connection, xcb_window_t window, xcb_atom_t property,
-                          xcb_atom_t type, std::uint32_t longs) {
-  const auto cookie = xcb_get_property(connection, 0, window, property, type, 0, longs);
+PropertyReply Reply(xcb_connection_t* connection, xcb_get_property_cookie_t cookie) {
   return PropertyReply(xcb_get_property_reply(connection, cookie, nullptr), &std::free);
 }
 
-// Whether the window manager lists `atom` among the hints it supports.
-bool Supported(xcb_connection_t* connection, xcb_window_t root, xcb_atom_t atom) {
-  const PropertyReply reply = GetProperty(connection, root, Atom(connection, "_NET_SUPPORTED"),
-                                          XCB_ATOM_ATOM, 1u << 16);
+PropertyReply GetProperty(xcb_connection_t* connection, xcb_window_t window, xcb_atom_t property,
+                          xcb_atom_t type, std::uint32_t longs) {
+  return Reply(connection, xcb_get_property(connection, 0, window, property, type, 0, longs));
+}
+
+// Whether the root's _NET_SUPPORTED, the hints the window manager supports,
+// lists `atom`.
+bool Supported(const PropertyReply& reply, xcb_atom_t atom) {
   if (!reply || reply->format != 32) return false;
   const auto* atoms = static_cast<const xcb_atom_t*>(xcb_get_property_value(reply.get()));
   const auto count = static_cast<std::size_t>(xcb_get_property_value_length(reply.get())) / 4;
@@ -150,16 +168,22 @@ FrameAnswer AskFrame(QWidget& window) {
   if (!connection) return FrameAnswer::NoWindowManager();
   const auto id = static_cast<xcb_window_t>(window.winId());
   const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(connection)).data;
-  const xcb_atom_t requestAtom = Atom(connection, "_NET_REQUEST_FRAME_EXTENTS");
-  const PropertyReply check = GetProperty(connection, screen->root,
-                                          Atom(connection, "_NET_SUPPORTING_WM_CHECK"),
-                                          XCB_ATOM_WINDOW, 1);
+  // Each question goes before any answer is awaited: two round trips to the
+  // display in all, for the names and for the window manager's properties.
+  const auto [requestAtom, checkAtom, supportedAtom, extents] =
+      Atoms<4>(connection, {"_NET_REQUEST_FRAME_EXTENTS", "_NET_SUPPORTING_WM_CHECK",
+                            "_NET_SUPPORTED", "_NET_FRAME_EXTENTS"});
+  const auto checkCookie =
+      xcb_get_property(connection, 0, screen->root, checkAtom, XCB_ATOM_WINDOW, 0, 1);
+  const auto supportedCookie =
+      xcb_get_property(connection, 0, screen->root, supportedAtom, XCB_ATOM_ATOM, 0, 1u << 16);
+  const PropertyReply check = Reply(connection, checkCookie);
+  const PropertyReply supported = Reply(connection, supportedCookie);
   if (!check || xcb_get_property_value_length(check.get()) != 4)
     return FrameAnswer::NoWindowManager();
   // A window manager that doesn't list the request won't answer it: waiting
   // would only hold back the first showing.
-  if (!Supported(connection, screen->root, requestAtom)) return FrameAnswer::NoAnswer();
-  const xcb_atom_t extents = Atom(connection, "_NET_FRAME_EXTENTS");
+  if (!Supported(supported, requestAtom)) return FrameAnswer::NoAnswer();
 
   // The answer is a change of a property on our window. Qt's event thread
   // reads Qt's connection, so the change is awaited on a connection of our
@@ -271,7 +295,8 @@ void SetIdentity(QWidget& window, const std::string& name) {
   };
   set(XCB_ATOM_WM_CLASS, XCB_ATOM_STRING, wmClass);
   set(XCB_ATOM_WM_ICON_NAME, XCB_ATOM_STRING, latin1);
-  set(Atom(connection, "_NET_WM_ICON_NAME"), Atom(connection, "UTF8_STRING"), name);
+  const auto [iconName, utf8] = Atoms<2>(connection, {"_NET_WM_ICON_NAME", "UTF8_STRING"});
+  set(iconName, utf8, name);
   xcb_flush(connection);
 }
 
