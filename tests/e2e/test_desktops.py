@@ -265,6 +265,10 @@ class OnTheDesktop(e2e_case.DesktopCase):
                 self.desktop.click_on_screen(*minimise)
                 waiting.wait_for(lambda: self.desktop.minimised(window), 10,
                                  "the title bar's minimise button to minimise")
+                if DESKTOP == "xfce":
+                    waiting.wait_for(lambda: self.desktop.task_button_checked(CAPTION) is False,
+                                     10, "xfce4-panel's task button to show the window "
+                                     "no longer active")
                 for _ in range(2):
                     self.tap()
                     time.sleep(0.05)   # A hand's gap between two taps.

@@ -123,7 +123,7 @@ class Xfce(SessionDesktop):
 
     def _start_session(self):
         self.spawn(["xfwm4", "--replace", "--compositor=off"], name="xfwm4")
-        self.spawn(["xfce4-panel"], name="xfce4-panel")
+        self.panel = self.spawn(["xfce4-panel"], name="xfce4-panel")
 
     def _start_wm(self):
         super()._start_wm()
@@ -133,3 +133,23 @@ class Xfce(SessionDesktop):
         """xfce4-panel's windows (the top bar with the task list, the dock)."""
         return [win for win in self.client_list() if self.viewable(win) and
                 "_NET_WM_WINDOW_TYPE_DOCK" in self.atom_names(self.prop(win, "_NET_WM_WINDOW_TYPE"))]
+
+    def task_button_checked(self, caption):
+        """Whether xfce4-panel's task list shows the window of that caption
+        as the active one: its toggle button checked, as AT-SPI reads it.
+        A click on such a button minimises the window, so a click there
+        before the panel has seen a minimisation restores nothing
+        (docs/quirks.md: xfce-task-list-late). None: no such button shown."""
+        atspi = self.atspi
+        desktop = atspi.Registry.getDesktop(0)
+        for app in (desktop.getChildAtIndex(i) for i in range(desktop.childCount)):
+            try:
+                if app is None or app.get_process_id() != self.panel.pid:
+                    continue
+            except Exception:
+                continue
+            for button in self.accessibles(app, atspi.ROLE_TOGGLE_BUTTON, caption):
+                states = button.getState()
+                if states.contains(atspi.STATE_SHOWING):
+                    return states.contains(atspi.STATE_CHECKED)
+        return None
