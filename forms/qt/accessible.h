@@ -2,6 +2,7 @@
 
 #include <QAccessibleInterface>
 
+class QString;
 class QWidget;
 
 namespace forms {
@@ -31,8 +32,10 @@ constexpr bool kAnnouncesNewCaptions = FORMS_ANNOUNCES_NEW_CAPTIONS;
 // For the form's window, just activated: the reading focus is on that panel.
 void AnnounceReadingFocus(QWidget* formWindow);
 
-// For a panel whose caption has just changed.
-void AnnounceNewName(QWidget* panel);
+// For a panel whose caption changed to `name`. Called after the change has
+// been painted (forms/qt/panel_widget.cpp), when the caption may have
+// changed again.
+void AnnounceNewName(QWidget* panel, const QString& name);
 
 // For a message box about to be shown with that text. From Qt 6.8 the text
 // is its accessible description too: Orca 48 presents the box as it becomes

@@ -19,9 +19,8 @@ namespace {
 // event of one kind from one program within 0.1 s unless it comes from a
 // window (or the focus), and a tap may follow the window's first
 // announcement as closely (docs/quirks.md: orca-48-announcement-flood).
-void Announce(PanelWidget* panel) {
-  QAccessibleAnnouncementEvent event(panel->window(),
-                                     QString::fromStdString(panel->Panel().Caption()));
+void Announce(PanelWidget* panel, const QString& text) {
+  QAccessibleAnnouncementEvent event(panel->window(), text);
   QAccessible::updateAccessibility(&event);
 }
 
@@ -34,16 +33,16 @@ void AnnounceReadingFocus(QWidget* formWindow) {
   if (!focus) return;
   // Not asked whether a screen reader listens: updateAccessibility() decides,
   // and gives the events to an update handler (the tests') either way.
-  Announce(focus);
+  Announce(focus, QString::fromStdString(focus->Panel().Caption()));
 }
 
-void AnnounceNewName(QWidget* panel) {
+void AnnounceNewName(QWidget* panel, const QString& name) {
   // Qt 6.8's bridge sends the new name with the event, as screen readers
   // read it. Not asked whether one listens, as above.
   QAccessibleEvent event(panel, QAccessible::NameChanged);
   QAccessible::updateAccessibility(&event);
   auto* widget = dynamic_cast<PanelWidget*>(panel);
-  if (widget && HasReadingFocus(*widget) && widget->isActiveWindow()) Announce(widget);
+  if (widget && HasReadingFocus(*widget) && widget->isActiveWindow()) Announce(widget, name);
 }
 
 void DescribeBox(QWidget* box, const QString& text) { box->setAccessibleDescription(text); }

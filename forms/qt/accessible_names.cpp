@@ -25,10 +25,10 @@ void AnnounceReadingFocus(QWidget* formWindow) {
   QAccessible::updateAccessibility(&event);
 }
 
-void AnnounceNewName(QWidget* panel) {
+void AnnounceNewName(QWidget* panel, const QString& name) {
   if (!QAccessible::isActive()) return;
   WarnOfMissingBridgeInternals();
-  if (SendNameChange(QAccessible::queryAccessibleInterface(panel))) return;
+  if (SendNameChange(QAccessible::queryAccessibleInterface(panel), name)) return;
   // Without the bridge's connection: Qt's own event, for whoever reads it.
   QAccessibleEvent event(panel, QAccessible::NameChanged);
   QAccessible::updateAccessibility(&event);

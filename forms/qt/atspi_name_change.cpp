@@ -21,7 +21,7 @@ const char* const kRootPath = "/org/a11y/atspi/accessible/root";
 
 }  // namespace
 
-bool SendNameChange(QAccessibleInterface* accessible) {
+bool SendNameChange(QAccessibleInterface* accessible, const QString& name) {
   if (!accessible || !accessible->isValid()) return false;
   QDBusConnection bus(QString::fromLatin1(kBridgeConnection));
   if (!bus.isConnected()) return false;
@@ -35,7 +35,7 @@ bool SendNameChange(QAccessibleInterface* accessible) {
   application << bus.baseService() << QDBusObjectPath(QString::fromLatin1(kRootPath));
   application.endStructure();
   event << QStringLiteral("accessible-name") << 0 << 0
-        << QVariant::fromValue(QDBusVariant(accessible->text(QAccessible::Name)))
+        << QVariant::fromValue(QDBusVariant(name))
         << QVariant::fromValue(application);
   return bus.send(event);
 }

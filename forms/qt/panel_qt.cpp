@@ -1,5 +1,4 @@
 // TPanel realised as a Qt widget, a PanelWidget.
-#include "forms/qt/accessible.h"
 #include "forms/qt/panel_widget.h"
 
 namespace forms {
@@ -15,8 +14,7 @@ void TPanel::CreateWindowHandle() {
 
 void TPanel::Invalidate() {
   if (!window_) return;
-  window_->update();
-  AnnounceNewName(window_);
+  static_cast<PanelWidget*>(window_)->ShowChange();
 }
 
 }  // namespace forms

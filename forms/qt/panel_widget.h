@@ -1,11 +1,17 @@
 #pragma once
 
+#include <QBasicTimer>
+#include <QString>
+#include <deque>
+
 #include "forms/click_tracker.h"
 #include "forms/panel.h"
 #include "forms/qt/native_window.h"
 
+class QEvent;
 class QMouseEvent;
 class QPaintEvent;
+class QTimerEvent;
 
 namespace forms {
 
@@ -18,8 +24,13 @@ class PanelWidget : public native::Window {
   TPanel& Panel() const { return static_cast<TPanel&>(Control()); }
   // Forgets a press in progress, so that its release clicks nothing.
   void CancelPress() { clicks_.Cancel(); }
+  // Repaints the panel, then tells screen readers its caption as it is now
+  // (after the paint: docs/performance.md, key-to-display latency).
+  void ShowChange();
 
  protected:
+  bool event(QEvent* event) override;
+  void timerEvent(QTimerEvent* event) override;
   void paintEvent(QPaintEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
@@ -27,6 +38,9 @@ class PanelWidget : public native::Window {
 
  private:
   ClickTracker clicks_;
+  // Captions painted and not yet told to screen readers, oldest first.
+  std::deque<QString> painted_;
+  QBasicTimer announcing_;
 };
 
 }  // namespace forms

@@ -433,12 +433,21 @@ void Tell(QAccessibleEvent* event) {
   told.push_back({event->type(), event->object(), text});
 }
 
+// A new caption reaches screen readers from the event loop, a moment after
+// its paint (forms/qt/panel_widget.cpp): lets that moment pass.
+void DeliverAnnouncements() {
+  const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(50);
+  while (std::chrono::steady_clock::now() < until)
+    QApplication::processEvents(QEventLoop::AllEvents, 10);
+}
+
 // Against Qt 6.8: each new caption of the display is a name change of the
 // display and an announcement from the window, an unchanged one tells
 // nothing, and the display's text is announced as the window becomes active.
 TEST_F(LoadedForm, TheDisplaysTextIsAnnouncedAsTheWindowBecomesActive) {
   QAccessible::installUpdateHandler(Tell);
   form.Panel1->SetCaption("120.000 bpm");
+  DeliverAnnouncements();
   QWidget other;
   other.show();
   other.activateWindow();
@@ -462,6 +471,7 @@ TEST_F(LoadedForm, EachNewCaptionIsANameChangeAndAnAnnouncement) {
   form.Panel1->SetCaption("120.000 bpm");
   form.Panel1->SetCaption("120.000 bpm");
   form.Panel1->SetCaption("Count Start!");
+  DeliverAnnouncements();
   QAccessible::installUpdateHandler(nullptr);
 
   QWidget* display = WidgetOf(form.Panel1);
