@@ -5,9 +5,13 @@
 // For the tap timing floor it also writes "tap MS NS" on stdout for every
 // Space key-down: the millisecond tick read in the handler, as the program
 // reads it, and the same moment in nanoseconds.
+// With --label it is the floor for key-to-display latency instead: a QLabel
+// in the same strip, in the same font, that shows a new count on each Space
+// key-down, as a Qt program that changes its label on a key does.
 #include <QApplication>
 #include <QFont>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QPainter>
 #include <QWidget>
 
@@ -50,11 +54,37 @@ class BlackStrip : public QWidget {
   bool text_;
 };
 
+class CountingLabel : public QLabel {
+ public:
+  CountingLabel() : QLabel("Push space key to Start!") {
+    QFont font("Ume P Gothic");
+    font.setPixelSize(12);
+    setFont(font);
+    setAlignment(Qt::AlignCenter);
+    setStyleSheet("background: black; color: lime");
+  }
+
+ protected:
+  void keyPressEvent(QKeyEvent* event) override {
+    if (event->key() == Qt::Key_Space) setText(QString::number(++presses_));
+  }
+
+ private:
+  unsigned presses_ = 0;
+};
+
 }  // namespace
 
 int main(int argc, char* argv[]) {
   const bool text = argc > 1 && std::strcmp(argv[1], "--text") == 0;
   QApplication app(argc, argv);
+  if (argc > 1 && std::strcmp(argv[1], "--label") == 0) {
+    CountingLabel label;
+    label.setFixedSize(187, 19);
+    label.setWindowTitle("Floor");
+    label.show();
+    return app.exec();
+  }
   BlackStrip strip(text);
   strip.setFixedSize(187, 19);
   strip.setWindowTitle("Floor");
