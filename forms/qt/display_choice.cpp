@@ -1,4 +1,5 @@
 #include "forms/qt/display_choice.h"
+#include "forms/display_choice.h"
 #include "forms/qt/toolkit_environment.h"
 
 #include <wayland-client.h>
@@ -65,19 +66,58 @@ bool XReachable() {
   return reached;
 }
 
-bool OffersServerSideDecorations(wl_display* display) {
-  bool offered = false;
+// What the compositor announces: xdg-decoration, and each output's scale
+// and current mode.
+struct Announced {
+  bool decorations = false;
+  std::vector<WaylandOutput> outputs;
+  std::vector<wl_output*> bound;
+};
+
+void OnOutputMode(void* data, wl_output*, std::uint32_t flags, std::int32_t width,
+                  std::int32_t height, std::int32_t) {
+  if (flags & WL_OUTPUT_MODE_CURRENT) {
+    auto* output = static_cast<WaylandOutput*>(data);
+    output->width = width;
+    output->height = height;
+  }
+}
+
+void OnOutputScale(void* data, wl_output*, std::int32_t factor) {
+  static_cast<WaylandOutput*>(data)->scale = factor;
+}
+
+Announced AskCompositor(wl_display* display) {
+  Announced announced;
   static const wl_registry_listener listener = {
-      [](void* data, wl_registry*, std::uint32_t, const char* interface, std::uint32_t) {
-        if (std::string_view(interface) == "zxdg_decoration_manager_v1")
-          *static_cast<bool*>(data) = true;
+      [](void* data, wl_registry* registry, std::uint32_t name, const char* interface,
+         std::uint32_t version) {
+        auto* seen = static_cast<Announced*>(data);
+        const std::string_view kind(interface);
+        if (kind == "zxdg_decoration_manager_v1") seen->decorations = true;
+        // Version 2 tells the scale; the output's own listener fills it in.
+        if (kind == "wl_output" && version >= 2)
+          seen->bound.push_back(static_cast<wl_output*>(
+              wl_registry_bind(registry, name, &wl_output_interface, 2)));
       },
       [](void*, wl_registry*, std::uint32_t) {}};
+  static const wl_output_listener outputListener = {
+      [](void*, wl_output*, std::int32_t, std::int32_t, std::int32_t, std::int32_t, std::int32_t,
+         const char*, const char*, std::int32_t) {},
+      OnOutputMode, [](void*, wl_output*) {}, OnOutputScale,
+      // Version 4's name and description: never sent to a version 2 binding.
+      [](void*, wl_output*, const char*) {}, [](void*, wl_output*, const char*) {}};
   wl_registry* registry = wl_display_get_registry(display);
-  wl_registry_add_listener(registry, &listener, &offered);
+  wl_registry_add_listener(registry, &listener, &announced);
   wl_display_roundtrip(display);
+  announced.outputs.resize(announced.bound.size());
+  for (std::size_t i = 0; i < announced.bound.size(); ++i)
+    wl_output_add_listener(announced.bound[i], &outputListener, &announced.outputs[i]);
+  wl_display_roundtrip(display);
+  for (wl_output* output : announced.bound) wl_output_destroy(output);
+  announced.bound.clear();
   wl_registry_destroy(registry);
-  return offered;
+  return announced;
 }
 
 // The process at the other end of a display connection's socket.
@@ -105,15 +145,29 @@ std::optional<pid_t> ParentOf(pid_t pid) {
 // Only the compositor's own Xwayland is chosen, never another X server that
 // DISPLAY may name (a remote or nested one): its socket was opened by the
 // compositor (mutter starts Xwayland on demand, on a socket of its own) or
-// by a server that the compositor started.
-bool DisplayIsXwaylandOf(std::optional<pid_t> compositor) {
-  if (!compositor) return false;
-  xcb_connection_t* connection = xcb_connect(nullptr, nullptr);
-  std::optional<pid_t> server;
-  if (xcb_connection_has_error(connection) == 0)
-    server = PeerOf(xcb_get_file_descriptor(connection));
+// by a server that the compositor started. Its screen's size with it.
+struct XwaylandScreen {
+  bool own = false;
+  int width = 0, height = 0;
+};
+
+XwaylandScreen XwaylandOf(std::optional<pid_t> compositor) {
+  XwaylandScreen screen;
+  if (!compositor) return screen;
+  int number = 0;
+  xcb_connection_t* connection = xcb_connect(nullptr, &number);
+  if (xcb_connection_has_error(connection) == 0) {
+    const std::optional<pid_t> server = PeerOf(xcb_get_file_descriptor(connection));
+    screen.own = server && (*server == *compositor || ParentOf(*server) == compositor);
+    xcb_screen_iterator_t screens = xcb_setup_roots_iterator(xcb_get_setup(connection));
+    for (int i = 0; i < number && screens.rem; ++i) xcb_screen_next(&screens);
+    if (screens.rem) {
+      screen.width = screens.data->width_in_pixels;
+      screen.height = screens.data->height_in_pixels;
+    }
+  }
   xcb_disconnect(connection);
-  return server && (*server == *compositor || ParentOf(*server) == compositor);
+  return screen;
 }
 
 }  // namespace
@@ -124,11 +178,12 @@ void PreferTheDesktopsTitleBar() {
   if (AskedPlatforms() || !WaylandNamed() || !Variable("DISPLAY").starts_with(':')) return;
   wl_display* display = wl_display_connect(nullptr);
   if (!display) return;
-  const bool decorated = OffersServerSideDecorations(display);
+  const Announced announced = AskCompositor(display);
   const std::optional<pid_t> compositor = PeerOf(wl_display_get_fd(display));
   wl_display_disconnect(display);
-  // docs/quirks.md: mutter-draws-no-title-bar
-  if (!decorated && DisplayIsXwaylandOf(compositor)) setenv("QT_QPA_PLATFORM", "xcb", 1);
+  const XwaylandScreen x = XwaylandOf(compositor);
+  const WaylandDesktop desktop{announced.decorations, x.own, announced.outputs, x.width, x.height};
+  if (ChooseDisplayPath(desktop) == DisplayPath::Xwayland) setenv("QT_QPA_PLATFORM", "xcb", 1);
 }
 
 std::optional<std::string> Unreachable() {

@@ -17,10 +17,10 @@ namespace forms::display {
 std::optional<std::string> Unreachable();
 
 // Before Qt starts, once a display is known to be reachable: where Qt would
-// take a Wayland compositor that draws no title bars for its clients (it
-// offers no xdg-decoration: mutter) while that compositor's Xwayland is
-// there, Qt is told to take Xwayland instead, whose window manager draws the
-// desktop's own title bar. An explicit QT_QPA_PLATFORM is left alone.
+// take a Wayland compositor while that compositor's Xwayland is there, the
+// compositor and Xwayland are asked what forms/display_choice.h chooses by
+// (title bars, outputs, Xwayland's screen), and where it chooses Xwayland Qt
+// is told to take it. An explicit QT_QPA_PLATFORM is left alone.
 void PreferTheDesktopsTitleBar();
 
 // Once Qt has started: whether it talks to a Wayland compositor.

@@ -1,0 +1,41 @@
+// Native or through Xwayland, by the compositor's title bars and by whether
+// Xwayland draws in a scaled monitor's own pixels.
+#include "forms/display_choice.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace forms {
+namespace {
+
+struct Row {
+  std::string situation;
+  WaylandDesktop desktop;
+  DisplayPath path;
+};
+
+TEST(ChooseDisplayPath, ByTitleBarsAndXwaylandsPixels) {
+  using enum DisplayPath;
+  const WaylandOutput at1{1, 1024, 768}, at150{2, 1536, 1152}, at200{2, 2048, 1536},
+      at125{2, 1280, 960};
+  const Row rows[] = {
+      {"mutter, no title bars, its Xwayland", {false, true, {at1}, 1024, 768}, Xwayland},
+      {"mutter at 2, Xwayland enlarged", {false, true, {at200}, 1024, 768}, Xwayland},
+      {"no title bars, no Xwayland of its own", {false, false, {at1}, 0, 0}, Native},
+      {"kwin at 1", {true, true, {at1}, 1024, 768}, Native},
+      {"kwin at 1.5, X apps scale themselves", {true, true, {at150}, 1536, 1152}, Xwayland},
+      {"kwin at 1.25, X apps scale themselves", {true, true, {at125}, 1280, 960}, Xwayland},
+      {"kwin at 2, X apps scale themselves", {true, true, {at200}, 2048, 1536}, Xwayland},
+      {"kwin at 1.5, Xwayland scaled by the system", {true, true, {at150}, 1024, 768}, Native},
+      {"kwin at 1.5, no Xwayland", {true, false, {at150}, 0, 0}, Native},
+      {"kwin at 1.5, its Xwayland unreachable", {true, false, {at150}, 1536, 1152}, Native},
+      {"two monitors, one scaled", {true, true, {at1, at150}, 2560, 1152}, Native},
+      {"no output announced", {true, true, {}, 1024, 768}, Native},
+  };
+  for (const Row& row : rows)
+    EXPECT_EQ(ChooseDisplayPath(row.desktop), row.path) << row.situation;
+}
+
+}  // namespace
+}  // namespace forms
