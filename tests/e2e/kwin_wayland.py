@@ -4,14 +4,22 @@ the desktop entry of the X11 desktops (x_window_managers).
 
 The program gets WAYLAND_DISPLAY and no DISPLAY. What kwin draws is the
 Xvfb's root window, so pixels, keys and clicks go through the host X
-server, whose input kwin takes as a real keyboard and mouse. Where the
+server, whose input kwin takes as a real keyboard and mouse. A subclass may
+scale kwin's output (scale: the Xvfb is the output's own pixels, kwin's
+screen that divided by the scale) and start kwin's Xwayland (xwayland), as
+Plasma's display settings set it up for X apps: "scaled by the system"
+(kwin's default: kwin enlarges X clients, Xft.dpi 96) or "apply scaling
+themselves" (kwinrc's [Xwayland] Scale at the output's scale, Xft.dpi at
+96 times it); the program then gets that Xwayland's DISPLAY too. Where the
 windows are, and what kwin makes of them, a KWin script says: loaded and
 run over D-Bus, it prints each window's state to kwin's log.
 """
 
+import glob
 import json
 import os
 import shutil
+import subprocess
 
 import processes
 import waiting
@@ -37,9 +45,29 @@ print("%(mark)s%(serial)d end");
 """
 
 
+SCALED_BY_THE_SYSTEM, X_APPS_SCALE_THEMSELVES = "scaled by the system", "apply scaling themselves"
+X_CLIENT_OF = """
+import sys
+from Xlib import display
+x = display.Display()
+root = x.screen().root
+pid, clients = int(sys.argv[1]), root.get_full_property(x.intern_atom("_NET_CLIENT_LIST"), 0)
+for id in clients.value if clients else []:
+    window = x.create_resource_object("window", id)
+    owner = window.get_full_property(x.intern_atom("_NET_WM_PID"), 0)
+    if owner and owner.value[0] == pid:
+        g, at = window.get_geometry(), window.translate_coords(root, 0, 0)
+        print(-at.x, -at.y, g.width, g.height)
+        break
+"""
+
+
 class KwinWayland(x_window_managers.SessionDesktop):
     session_name = "KDE"
     socket = None
+    scale = 1
+    xwayland = None   # or SCALED_BY_THE_SYSTEM, or X_APPS_SCALE_THEMSELVES
+    xwayland_display = None
 
     def env(self, **extra):
         env = super().env()
@@ -49,6 +77,8 @@ class KwinWayland(x_window_managers.SessionDesktop):
             env.pop("DISPLAY", None)
             env.pop("XAUTHORITY", None)
             env["WAYLAND_DISPLAY"] = self.socket
+            if self.xwayland_display:
+                env["DISPLAY"] = self.xwayland_display
         env.update(extra)
         return env
 
@@ -61,16 +91,60 @@ class KwinWayland(x_window_managers.SessionDesktop):
         binary = os.path.join(self.tmp, "kwin_wayland")
         shutil.copy("/usr/bin/kwin_wayland", binary)
         socket = "wayland-bpm"
+        options = []
+        if self.scale != 1:
+            options += ["--scale", str(self.scale)]
+        themselves = self.xwayland == X_APPS_SCALE_THEMSELVES
+        if self.xwayland:
+            options.append("--xwayland")
+            config = self.env()["XDG_CONFIG_HOME"]
+            os.makedirs(config, exist_ok=True)
+            with open(os.path.join(config, "kwinrc"), "w") as f:
+                f.write(f"[Xwayland]\nScale={self.scale if themselves else 1}\n")
         self.kwin = self.spawn(
             [binary, "--x11-display", self.display_name, "--socket", socket,
-             "--width", str(self.width), "--height", str(self.height)],
+             "--width", str(round(self.width / self.scale)),
+             "--height", str(round(self.height / self.scale)), *options],
             env=self.env(QT_LOGGING_RULES="kwin_scripting.debug=true"), name="kwin_wayland")
         runtime = self.env()["XDG_RUNTIME_DIR"]
         waiting.wait_for(lambda: os.path.exists(os.path.join(runtime, socket)), 20,
                          "kwin_wayland's socket")
+        if self.xwayland:
+            self.xwayland_display = waiting.wait_for(self._own_x_display, 20,
+                                                     "kwin_wayland's Xwayland")
         self.socket = socket
+        if self.xwayland_display:
+            dpi = round(96 * self.scale) if themselves else 96
+            subprocess.run(["xrdb", "-merge"], input=f"Xft.dpi: {dpi}\n".encode(),
+                           env=self.env(), check=True, timeout=10 * waiting.SLOW)
         self._serial = 0
         waiting.wait_for(lambda: self.windows() is not None, 20, "kwin_wayland's scripting")
+
+    def _own_x_display(self):
+        """The display kwin made for its Xwayland: kwin takes its lock."""
+        for lock in glob.glob("/tmp/.X*-lock"):
+            try:
+                with open(lock) as f:
+                    owner = int(f.read().strip())
+            except (OSError, ValueError):
+                continue
+            if owner == self.kwin.pid:
+                return ":" + os.path.basename(lock)[len(".X"):-len("-lock")]
+        return None
+
+    def x_client_of(self, program):
+        """The program's window on kwin's Xwayland as (x, y, width, height)
+        in the screen's pixels (X pixels times the scale where kwin enlarges
+        X clients), or None where it has none there. Asked by a process of
+        its own: python-xlib fails to open a second display whose
+        extensions differ from the first's."""
+        if not self.xwayland_display:
+            return None
+        out = subprocess.run(["/usr/bin/python3", "-c", X_CLIENT_OF, str(program.pid)],
+                             env=self.env(), capture_output=True, text=True, check=True,
+                             timeout=10 * waiting.SLOW).stdout.split()
+        enlarged = self.scale if self.xwayland == SCALED_BY_THE_SYSTEM else 1
+        return tuple(round(int(v) * enlarged) for v in out) if out else None
 
     def _scripting(self, method, *args):
         from gi.repository import Gio, GLib
