@@ -473,6 +473,7 @@ class GnomeDesktop(desktop.Desktop):
         # mutter offers the fractional scales that give whole logical pixels
         # (1.5014... on 2048 x 1536): the one nearest to that asked is taken.
         offered = min(mode[5], key=lambda s: abs(s - scale))
+        root_before = self.root.get_geometry().width
         if abs(offered - scale) > 0.01:
             raise ValueError(f"mutter offers scales {mode[5]} for {mode[0]}, not {scale}")
         self.call(*DISPLAY_CONFIG, "ApplyMonitorsConfig", GLib.Variant(
@@ -486,9 +487,14 @@ class GnomeDesktop(desktop.Desktop):
         # layout-mode 1 is logical: the stage and the pointer in logical pixels
         # (docs/quirks.md: mutter-48-logical-layout).
         self.stage_scale = offered if properties.get("layout-mode") == 1 else 1
-        # Xwayland's root follows the layout: its width against the monitor's.
-        waiting.wait_for(lambda: self.root.get_geometry().width in (
-            self.width, round(self.width / offered)), 10, "Xwayland's root to take the layout")
+        # Xwayland's root follows the layout: its width against the monitor's
+        # (mutter 48 gives Xwayland the scale rounded up, 2 at 1.25-1.75);
+        # a layout that keeps it (physical) changes nothing there.
+        try:
+            waiting.wait_for(lambda: self.root.get_geometry().width != root_before, 2,
+                             "Xwayland's root to take the layout")
+        except TimeoutError:
+            pass
         self.x_scale = self.width / self.root.get_geometry().width
 
     def stage_image(self, rect):
