@@ -137,7 +137,8 @@ class KwinWayland(x_window_managers.SessionDesktop):
         in the screen's pixels (X pixels times the scale where kwin enlarges
         X clients), or None where it has none there. Asked by a process of
         its own: python-xlib fails to open a second display whose
-        extensions differ from the first's."""
+        extensions differ from the first's (docs/quirks.md:
+        python-xlib-second-display)."""
         if not self.xwayland_display:
             return None
         out = subprocess.run(["/usr/bin/python3", "-c", X_CLIENT_OF, str(program.pid)],
