@@ -30,7 +30,7 @@ import time
 
 from gi.repository import Gio, GLib
 from Xlib import X, display as xdisplay
-from Xlib.ext import xtest
+from Xlib.ext import xinput, xtest
 
 import desktop
 import image
@@ -323,7 +323,12 @@ class GnomeDesktop(desktop.Desktop):
             # while they run, which no user's seat does (docs/quirks.md:
             # mutter-remote-pointer-joins-late).
             self.move_pointer(self.width - 1, self.height - 1)
-            time.sleep(0.1)
+            waiting.wait_for(self._xwayland_has_pointer, 5, "Xwayland to list the seat's pointer")
+
+    def _xwayland_has_pointer(self):
+        """Whether Xwayland lists the seat's pointer among its input devices."""
+        devices = self.x.xinput_query_device(xinput.AllDevices).devices
+        return any(str(d.name).startswith("xwayland-pointer") for d in devices)
 
     def _start_dbus(self):
         self._start_accessibility_bus()
