@@ -1,4 +1,5 @@
 // TForm realised as a top-level Qt widget.
+#include <QAccessible>
 #include <QEvent>
 #include <QFontMetrics>
 #include <QGuiApplication>
@@ -109,8 +110,14 @@ void ShowFirstOnX11(QWidget& window, const TForm& form) {
   const bool xcb = x11::PlatformIsXcb();
   if (xcb) x11::SetIdentity(window, Application->Title());
   const auto plan = std::make_shared<FirstShowing>(PlanOf(form));
+  // Qt starts its accessibility bridge (a session bus connection and the
+  // screen reader's status, asked on it) when the first child is shown,
+  // before the window is mapped: started while the window manager answers,
+  // that wait is no longer the first showing's.
+  const auto startAccessibility = [] { static_cast<void>(QAccessible::isActive()); };
   const FirstShowing::Actions showing =
-      plan->Answered(xcb ? x11::AskFrame(window) : FrameAnswer::NoWindowManager());
+      plan->Answered(xcb ? x11::AskFrame(window, startAccessibility)
+                         : FrameAnswer::NoWindowManager());
   if (!plan->Done())
     x11::WatchFrame(window, {[plan, &window](const FrameMargins& frame,
                                              const ClientReader& client) {

@@ -163,7 +163,7 @@ void Flush() {
   if (xcb_connection_t* connection = Connection()) xcb_flush(connection);
 }
 
-FrameAnswer AskFrame(QWidget& window) {
+FrameAnswer AskFrame(QWidget& window, const std::function<void()>& meanwhile) {
   xcb_connection_t* connection = Connection();
   if (!connection) return FrameAnswer::NoWindowManager();
   const auto id = static_cast<xcb_window_t>(window.winId());
@@ -206,6 +206,7 @@ FrameAnswer AskFrame(QWidget& window) {
                  XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
                  reinterpret_cast<const char*>(&request));
   xcb_flush(own.get());
+  meanwhile();
 
   using Clock = std::chrono::steady_clock;
   const auto deadline = Clock::now() + FirstShowing::kAnswerWait;

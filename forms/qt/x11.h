@@ -18,8 +18,9 @@ bool PlatformIsXcb();
 
 // Asks the window manager how wide the frame of this created, unmapped window
 // will be (_NET_REQUEST_FRAME_EXTENTS), waiting up to
-// FirstShowing::kAnswerWait for the answer.
-FrameAnswer AskFrame(QWidget& window);
+// FirstShowing::kAnswerWait for the answer; `meanwhile` runs once the
+// request has gone, while the window manager works out its answer.
+FrameAnswer AskFrame(QWidget& window, const std::function<void()>& meanwhile);
 
 // What the frame watch hands on; each says whether it has seen enough.
 struct FrameWatch {
