@@ -75,6 +75,37 @@ def own_server_ready(proc, number):
     return listener == proc.pid
 
 
+def _switch_to_xtest_keyboard(connection):
+    """Sends the server's first XTest key, and waits until it has told its
+    clients (this one) that the keyboard changed. The core keyboard takes
+    the keymap of the device that last sent a key, so the first XTest key
+    tells every client the mapping changed; a window manager then drops and
+    grabs again all its keys, and under load an Alt+F4 sent meanwhile went
+    to the program (docs/quirks.md: xvfb-first-xtest-key-remaps). Sent
+    before any client but this one has connected, it changes nothing for
+    the desktop."""
+    code = connection.keysym_to_keycode(XK.string_to_keysym("Shift_L"))
+    xtest.fake_input(connection, X.KeyPress, code)
+    xtest.fake_input(connection, X.KeyRelease, code)
+    connection.sync()
+
+    def told():
+        while connection.pending_events():
+            if connection.next_event().type == X.MappingNotify:
+                return True
+        return False
+
+    # A server whose XTest keyboard has the core keyboard's very keymap
+    # announces nothing, now or later: then there is nothing to wait for.
+    try:
+        wait_for(told, 2, "the X server to announce the XTest keyboard's mapping")
+    except TimeoutError:
+        pass
+    connection.sync()
+    while connection.pending_events():   # the rest of the announcement
+        connection.next_event()
+
+
 def start_xvfb(spawn, width, height, *options):
     """Starts Xvfb on a free display; returns (process, number, connection)
     once it accepts clients. spawn(argv) starts and returns a Popen.
@@ -99,7 +130,9 @@ def start_xvfb(spawn, width, height, *options):
                 except (OSError, xerror.DisplayError):
                     return None
 
-            return proc, number, wait_for(connected, 10, f"Xvfb on :{number} to accept clients")
+            connection = wait_for(connected, 10, f"Xvfb on :{number} to accept clients")
+            _switch_to_xtest_keyboard(connection)
+            return proc, number, connection
         # Another server's display: ours cannot listen there; next number.
         if proc.poll() is None:
             proc.kill()
