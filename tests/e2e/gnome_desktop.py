@@ -392,6 +392,16 @@ class GnomeDesktop(desktop.Desktop):
         return self.call("org.gnome.Shell", "/org/gnome/Shell", "org.gnome.Shell", "Eval",
                          GLib.Variant("(s)", (code,)), "(bs)")
 
+    def shown_windows(self):
+        """What the shell has of every window, for a failure to name: title,
+        pid, minimised, and whether its actor is shown; or why it did not
+        answer."""
+        try:
+            return self.eval("global.display.list_all_windows().map(w => [w.get_title(), "
+                             "w.get_pid(), w.minimized, w.get_compositor_private()?.visible])")
+        except Exception as e:   # the description must not hide the failure
+            return f"nothing: the shell did not answer ({e!r})"
+
     def eval(self, code):
         """The value of JavaScript run in the shell, through JSON."""
         ok, result = self._eval(code)
@@ -528,7 +538,10 @@ class GnomeDesktop(desktop.Desktop):
     def start(self, binary, wait=True, env=None, name="program"):
         """Starts the program; with wait, returns once the screen shows its
         window, with the focus and lime letters in its display."""
-        program = super().start(binary, wait=wait, env=env, name=name)
+        try:
+            program = super().start(binary, wait=wait, env=env, name=name)
+        except TimeoutError as e:
+            raise TimeoutError(f"{e}; the shell shows {self.shown_windows()}") from None
         if wait:
             def painted():
                 shown = self.image(program.window)
