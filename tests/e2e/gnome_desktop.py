@@ -646,10 +646,15 @@ class GnomeDesktop(desktop.Desktop):
 
     def pointer_over(self, window):
         """Whether the shell's last pick of the pointer, where its presses
-        go, is in an X window (an Xlib window)."""
+        go, is in an X window (an Xlib window). Where the window's actor
+        takes no events from the stage (mutter 48's X11 session: the X
+        server hands presses to the window), the pick does not route them,
+        and a shown window is all it takes."""
         return self.eval(f"""(() => {{
           const w = global.display.list_all_windows().find(
             w => w.get_client_type() === 1 && parseInt(w.get_description()) === {window.id});
+          if (w && !w.get_compositor_private().reactive)
+            return w.get_compositor_private().visible;
           const backend = global.stage.context ? global.stage.context.get_backend()
                                                : imports.gi.Clutter.get_default_backend();
           const under = global.stage.get_device_actor(backend.get_default_seat().get_pointer(), null);
