@@ -178,6 +178,8 @@ class Accessibility:
         try:
             wait_for(reads, timeout, f"the display to read {expected!r}", interval=0.02)
         except TimeoutError as e:
+            if not last:   # the display never read: that error says why
+                raise
             raise AssertionError(f"{e}; it reads {last[0]!r}") from None
         return last[0]
 
