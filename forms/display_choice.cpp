@@ -11,7 +11,7 @@ DisplayPath ChooseDisplayPath(const WaylandDesktop& desktop) {
   const WaylandOutput& output = desktop.outputs.front();
   const bool scaled = output.scale > 1;
   const bool xInOwnPixels = desktop.xWidth == output.width && desktop.xHeight == output.height;
-  return scaled && xInOwnPixels ? DisplayPath::Xwayland : DisplayPath::Native;
+  return scaled && xInOwnPixels ? DisplayPath::XwaylandAtScale : DisplayPath::Native;
 }
 
 }  // namespace forms

@@ -20,13 +20,17 @@ struct WaylandDesktop {
   int xWidth = 0, xHeight = 0;  // that Xwayland's screen, in its pixels
 };
 
-enum class DisplayPath { Native, Xwayland };
+// XwaylandAtScale: through Xwayland, placed by the compositor, which
+// centres it by its true frame; kwin tells an X client that frame in its
+// logical pixels, so a program centring itself by it is off by half the
+// difference (docs/quirks.md: kwin-xwayland-frame-in-logical-pixels).
+enum class DisplayPath { Native, Xwayland, XwaylandAtScale };
 
 // Native, except:
 // - a compositor that draws no title bars (mutter): through its Xwayland,
 //   under the desktop's own title bar (docs/quirks.md: mutter-draws-no-title-bar);
 // - one scaled monitor whose Xwayland screen has the monitor's own pixels
-//   (kwin's "apply scaling themselves"): through Xwayland, where the
+//   (kwin's "apply scaling themselves"): XwaylandAtScale, where the
 //   program scales itself by Xft.dpi and draws 1:1, while natively its
 //   1x drawing is enlarged by the compositor (docs/quirks.md:
 //   kwin-enlarges-a-1x-surface).

@@ -170,6 +170,8 @@ XwaylandScreen XwaylandOf(std::optional<pid_t> compositor) {
   return screen;
 }
 
+bool placedByTheCompositor = false;
+
 }  // namespace
 
 void PreferTheDesktopsTitleBar() {
@@ -183,7 +185,9 @@ void PreferTheDesktopsTitleBar() {
   wl_display_disconnect(display);
   const XwaylandScreen x = XwaylandOf(compositor);
   const WaylandDesktop desktop{announced.decorations, x.own, announced.outputs, x.width, x.height};
-  if (ChooseDisplayPath(desktop) == DisplayPath::Xwayland) setenv("QT_QPA_PLATFORM", "xcb", 1);
+  const DisplayPath path = ChooseDisplayPath(desktop);
+  if (path != DisplayPath::Native) setenv("QT_QPA_PLATFORM", "xcb", 1);
+  placedByTheCompositor = path == DisplayPath::XwaylandAtScale;
 }
 
 std::optional<std::string> Unreachable() {
@@ -214,5 +218,7 @@ std::optional<std::string> Unreachable() {
 }
 
 bool IsWayland() { return QGuiApplication::platformName().startsWith("wayland"); }
+
+bool PlacedByTheCompositor() { return placedByTheCompositor && !IsWayland(); }
 
 }  // namespace forms::display

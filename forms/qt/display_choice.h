@@ -26,4 +26,8 @@ void PreferTheDesktopsTitleBar();
 // Once Qt has started: whether it talks to a Wayland compositor.
 bool IsWayland();
 
+// Whether the program took the compositor's Xwayland for a scaled monitor,
+// where the compositor places the window (forms/display_choice.h).
+bool PlacedByTheCompositor();
+
 }  // namespace forms::display

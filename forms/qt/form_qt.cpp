@@ -179,6 +179,10 @@ void TForm::Show() {
     // A Wayland compositor places its windows; they can't place themselves.
     AnswerConfiguresWithAFrame(*window_);
     window_->show();
+  } else if (display::PlacedByTheCompositor()) {
+    // docs/quirks.md: kwin-xwayland-frame-in-logical-pixels
+    x11::SetIdentity(*window_, Application->Title());
+    window_->show();
   } else {
     ShowFirstOnX11(*window_, *this);
   }

@@ -1,7 +1,8 @@
 """The strip at each scale people use, judged from the screen's pixels
 (sharpness.py): its size in the screen's pixels and whether it is drawn at
 the screen's own resolution, against the program's own 1:1 drawing at that
-size. One desktop a run (BPM_E2E_DESKTOP):
+size; and its frame centred on the screen. One desktop a run
+(BPM_E2E_DESKTOP):
 
 - kwin_x11, xfce: Xft.dpi 96, 120, 144, 168 and 192, as the session sets it;
 - kwin_wayland: kwin's output at 1, 1.25, 1.5, 1.75 and 2 with X apps
@@ -110,7 +111,20 @@ class Sharpness(unittest.TestCase):
                     print(row, flush=True)
                     rows.append(row)
                     self.check(d, program, scale, dpi, x_client, judged)
+                    self.check_centred(d, program)
         print("\n".join(rows), file=sys.stderr)
+
+    def check_centred(self, d, program):
+        """The frame centred on the screen within a pixel (kwin_wayland:
+        a logical one, as kwin has its place)."""
+        if isinstance(d, kwin_wayland.KwinWayland):
+            x, y, w, h = d.window(program.window)["frame"]
+            screen = SCREEN
+        else:
+            x, y, w, h = d.frame_rect(program.window)
+            screen = (d.width, d.height)
+        self.assertLessEqual(abs(2 * x + w - screen[0]), 2, f"not centred: frame {(x, y, w, h)}")
+        self.assertLessEqual(abs(2 * y + h - screen[1]), 2, f"not centred: frame {(x, y, w, h)}")
 
     def check(self, d, program, scale, dpi, x_client, measure):
         width, height = expected.layout(dpi).client
