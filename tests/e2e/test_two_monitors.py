@@ -1,17 +1,32 @@
 """The strip on two monitors (two_monitors.LAYOUTS: the primary on the left
-or the right, monitors of different heights, the primary at scale 2) under
-one X window manager, BPM_E2E_DESKTOP: openbox (the default), kwin_x11 or
-xfce. In each layout the frame is centred on the primary monitor by its
-outer size, wholly on it, and the screen shows the strip painted there."""
+or the right, monitors of different heights, the primary at scale 2) on one
+desktop, BPM_E2E_DESKTOP:
+
+- openbox (the default), kwin_x11 or xfce: in each layout the frame is
+  centred on the primary monitor by its outer size, wholly on it, and the
+  screen shows the strip painted there.
+- gnome_wayland: the same, with mutter's primary monitor, through mutter's
+  Xwayland (the program's choice there), the monitors set as the Settings'
+  Displays page sets them.
+- sway: Wayland has no primary monitor, and a native window cannot place
+  itself; sway opens it centred on the output that has the focus. So each
+  layout is tried with the focus on each output.
+"""
 
 import os
+import subprocess
 import unittest
+
+from gi.repository import GLib
 
 import desktop
 import e2e_case
 import expected
+import gnome_desktop
+import sway
 import two_monitors
 import waiting
+import wayland_desktop
 import x_window_managers
 
 DESKTOP = os.environ.get("BPM_E2E_DESKTOP", "openbox")
@@ -39,23 +54,84 @@ def inside(rect, monitor):
     return mx <= x and my <= y and x + width <= mx + mw and y + height <= my + mh
 
 
-def painted(image, layout):
+def painted(image, layout, k=1):
     """Whether the image of the client area shows the strip: lime letters
-    in the display, the Reset key's face at its top-left."""
+    in the display, the Reset key's face at its top-left. k: the image's
+    pixels per the layout's (a compositor's output at scale 2 doubles them)."""
     inner = layout.display.inner()
-    lime = any(image.rgb(x, y)[1] > 128 and image.rgb(x, y)[0] < 100
+    lime = any(image.rgb(x * k, y * k)[1] > 128 and image.rgb(x * k, y * k)[0] < 100
                for y in range(inner.top, inner.bottom) for x in range(inner.left, inner.right))
-    return lime and image.rgb(layout.reset.left + 1, layout.reset.top + 1) != (0, 0, 0)
+    return lime and image.rgb((layout.reset.left + 1) * k, (layout.reset.top + 1) * k) != (0, 0, 0)
+
+
+class GnomeOnTwoMonitors(gnome_desktop.GnomeDesktop):
+    """gnome-shell with a second virtual monitor of width x height beside
+    the first: the layouts are then set as the Settings' Displays page
+    sets them (place_monitors)."""
+
+    second = (2048, 1536)
+
+    def spawn(self, argv, *args, **kwargs):
+        if argv[0] == "gnome-shell" and "--virtual-monitor" in argv:
+            argv = argv + ["--virtual-monitor", "%dx%d" % self.second]
+        return super().spawn(argv, *args, **kwargs)
+
+    def place_monitors(self, layout):
+        """The layout's primary and other monitor, each by its size, at
+        their places, scale 2 where the layout's DPI is 192."""
+        state = "(ua((ssss)a(siiddada{sv})a{sv})a(iiduba(ssss)a{sv})a{sv})"
+        serial, monitors, _, _ = self.call(*gnome_desktop.DISPLAY_CONFIG, "GetCurrentState",
+                                           None, state)
+        by_size = {}
+        for (connector, *_), modes, _ in monitors:
+            by_size[(modes[0][1], modes[0][2])] = (connector, modes[0][0])
+        logical = []
+        for monitor in layout.monitors:
+            connector, mode = by_size[(monitor.width, monitor.height)]
+            primary = monitor is layout.primary
+            scale = 2.0 if primary and layout.dpi == 192 else 1.0
+            logical.append((monitor.x, monitor.y, scale, 0, primary, [(connector, mode, {})]))
+            if primary:
+                # mutter 43 refuses a screenshot of an area at scale 2; the
+                # desktop then crops the whole stage's (docs/quirks.md:
+                # mutter-43-screenshot-area-scaled).
+                self._scale = scale
+        self.call(*gnome_desktop.DISPLAY_CONFIG, "ApplyMonitorsConfig", GLib.Variant(
+            "(uua(iiduba(ssa{sv}))a{sv})", (serial, 1, logical, {})))
+
+    def primary_monitor(self):
+        return tuple(self.eval("""(() => { const g = global.display.get_monitor_geometry(
+            global.display.get_primary_monitor()); return [g.x, g.y, g.width, g.height]; })()"""))
+
+
+# The layouts for GNOME: its two virtual monitors are 1024 x 768 and 2048 x
+# 1536, so the other monitor of each layout is the larger one. Not yet the
+# primary at scale 2: mutter 43 puts the frame 8 px below the centre there,
+# as on one monitor at scale 2 (docs/linux.md).
+GNOME_LAYOUTS = {
+    "primary left": two_monitors.Layout(two_monitors.Monitor(0, 0, 1024, 768),
+                                        two_monitors.Monitor(1024, 0, 2048, 1536)),
+    "primary right, different heights": two_monitors.Layout(
+        two_monitors.Monitor(2048, 768, 1024, 768), two_monitors.Monitor(0, 0, 2048, 1536)),
+}
 
 
 class TwoMonitors(unittest.TestCase):
-    def test_the_strip_is_whole_and_centred_on_the_primary_monitor(self):
+    def test_the_strip_opens_whole_and_centred_on_its_monitor(self):
+        """On the primary monitor; on sway, the focused output."""
+        if DESKTOP == "gnome_wayland":
+            return self.check_gnome()
         for name, layout in two_monitors.LAYOUTS.items():
             with self.subTest(layout=name):
-                d = two_monitors.with_two_monitors(DESKTOPS[DESKTOP], layout)(
-                    layout.width, layout.height, dpi=layout.dpi, accessibility=False)
+                if DESKTOP == "sway":
+                    d = wayland_desktop.WaylandDesktop(accessibility=False)
+                    check = self.check_sway
+                else:
+                    d = two_monitors.with_two_monitors(DESKTOPS[DESKTOP], layout)(
+                        layout.width, layout.height, dpi=layout.dpi, accessibility=False)
+                    check = self.check
                 try:
-                    self.check(d, layout, name)
+                    check(d, layout, name)
                 finally:
                     d.close()
 
@@ -92,6 +168,72 @@ class TwoMonitors(unittest.TestCase):
         image.save_png(os.path.join(e2e_case.out_dir(), f"two-monitors-{DESKTOP}-"
                                     f"{name.replace(' ', '-')}.png"))
         d.stop(program)
+
+    def check_gnome(self):
+        d = GnomeOnTwoMonitors(True)
+        self.addCleanup(d.close)
+        for name, layout in GNOME_LAYOUTS.items():
+            with self.subTest(layout=name):
+                d.place_monitors(layout)
+                waiting.wait_for(lambda: d.primary_monitor() == layout.primary.rect(), 10,
+                                 f"mutter's primary monitor to be {layout.primary}")
+                # GNOME's settings daemon gives X clients Xft.dpi by the
+                # primary's scale; the headless session runs none.
+                subprocess.run(["xrdb", "-merge"], input=f"Xft.dpi: {layout.dpi}\n".encode(),
+                               env=d.env(), check=True, timeout=10 * waiting.SLOW)
+                self.assertEqual(two_monitors.primary_monitor(d), layout.primary.rect(),
+                                 "Xwayland's primary is not mutter's")
+                program = d.start(e2e_case.binary())
+                try:
+                    meta = waiting.wait_for(lambda: d.meta_window(program.window), 5,
+                                            "mutter to manage the window")
+                    frame, client = tuple(meta["frame"]), tuple(meta["client"])
+                    primary = layout.primary.rect()
+                    print(f"gnome_wayland, {name}: primary {layout.primary}, other "
+                          f"{layout.other}; frame {frame}, client {client}, off centre "
+                          f"{centred_on(frame, primary)}", flush=True)
+                    self.assertLessEqual(max(centred_on(frame, primary)), 1,
+                                         f"frame {frame} not centred on the primary")
+                    self.assertTrue(inside(frame, primary), f"frame {frame} not wholly on it")
+                    form = expected.layout(layout.dpi)
+                    self.assertEqual(client[2:], form.client)
+                    waiting.wait_for(lambda: painted(d.stage_image(client), form), 5,
+                                     "the screen to show the strip painted")
+                finally:
+                    d.stop(program)
+
+    def check_sway(self, d, layout, name):
+        # The layout's monitors as outputs; at scale 2 the 2048 x 1536 one
+        # is 1024 x 768 of sway's logical pixels, where windows are placed
+        # (the layout's places fit either).
+        d.sway.command("create_output")
+        for output, monitor in zip(("HEADLESS-1", "HEADLESS-2"), layout.monitors):
+            scale = 2 if monitor.width == 2048 else 1
+            d.sway.command(f"output {output} resolution {monitor.width}x{monitor.height} "
+                           f"position {monitor.x} {monitor.y} scale {scale}")
+        for output in ("HEADLESS-1", "HEADLESS-2"):
+            d.sway.command(f"focus output {output}")
+            program = d.start(e2e_case.binary())
+            try:
+                focused = [o for o in d.sway.outputs() if o["focused"]]
+                self.assertEqual([o["name"] for o in focused], [output])
+                rect = focused[0]["rect"]
+                monitor = (rect["x"], rect["y"], rect["width"], rect["height"])
+                client = d.client_rect(program.window)
+                print(f"sway, {name}, focus on {output} {monitor} at scale "
+                      f"{focused[0]['scale']:g}: client {client}, off centre "
+                      f"{centred_on(client, monitor)}", flush=True)
+                # sway centres the floating window's own surface.
+                self.assertLessEqual(max(centred_on(client, monitor)), 1)
+                self.assertTrue(inside(client, monitor))
+                form = expected.layout(96)
+                self.assertEqual(client[2:], form.client)
+                # grim shoots an output at its scale.
+                k = round(focused[0]["scale"])
+                waiting.wait_for(lambda: painted(sway.screenshot(d.env(), client), form, k), 5,
+                                 "the strip painted")
+            finally:
+                d.stop(program)
 
 
 if __name__ == "__main__":

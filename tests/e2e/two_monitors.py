@@ -18,7 +18,7 @@ one DPI for all monitors: a desktop whose primary is at scale 2 sets 192).
 import os
 import subprocess
 
-from Xlib import display as xdisplay
+from Xlib import display as xdisplay, error as xerror
 
 import sway
 import waiting
@@ -81,7 +81,15 @@ def start_x(desktop, layout):
     else:
         raise RuntimeError("no free X display between :700 and :999")
     desktop.display_name = f":{number}"
-    desktop.x = xdisplay.Display(desktop.display_name)
+
+    def connected():
+        # The socket may be bound a moment before it is listened on.
+        try:
+            return xdisplay.Display(desktop.display_name)
+        except (OSError, xerror.DisplayError):
+            return None
+
+    desktop.x = waiting.wait_for(connected, 10, f"Xwayland on :{number} to accept clients")
     desktop.root = desktop.x.screen().root
     outputs = waiting.wait_for(lambda: randr_monitors(desktop) if len(
         randr_monitors(desktop)) == 2 else None, 10, "Xwayland's two RandR outputs")
