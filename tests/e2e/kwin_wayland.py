@@ -38,7 +38,8 @@ for (var i = 0; i < all.length; i++) {
   print("%(mark)s%(serial)d " + JSON.stringify({
     id: String(w.internalId), pid: w.pid, caption: w.caption,
     desktopFileName: w.desktopFileName, frame: rect(w.frameGeometry),
-    client: rect(w.bufferGeometry), minimized: w.minimized, active: w.active,
+    client: rect(w.bufferGeometry), resourceClass: String(w.resourceClass),
+    minimized: w.minimized, active: w.active,
     maximizable: w.maximizable, resizeable: w.resizeable, decorated: !w.noBorder}));
 }
 print("%(mark)s%(serial)d end");
@@ -132,8 +133,8 @@ class KwinWayland(x_window_managers.SessionDesktop):
                 return ":" + os.path.basename(lock)[len(".X"):-len("-lock")]
         return None
 
-    def x_client_of(self, program):
-        """The program's window on kwin's Xwayland as (x, y, width, height)
+    def x_client_of(self, pid):
+        """The window of the process pid on kwin's Xwayland as (x, y, width, height)
         in the screen's pixels (X pixels times the scale where kwin enlarges
         X clients), or None where it has none there. Asked by a process of
         its own: python-xlib fails to open a second display whose
@@ -141,7 +142,7 @@ class KwinWayland(x_window_managers.SessionDesktop):
         python-xlib-second-display)."""
         if not self.xwayland_display:
             return None
-        out = subprocess.run(["/usr/bin/python3", "-c", X_CLIENT_OF, str(program.pid)],
+        out = subprocess.run(["/usr/bin/python3", "-c", X_CLIENT_OF, str(pid)],
                              env=self.env(), capture_output=True, text=True, check=True,
                              timeout=10 * waiting.SLOW).stdout.split()
         enlarged = self.scale if self.xwayland == SCALED_BY_THE_SYSTEM else 1
@@ -208,10 +209,24 @@ class KwinWayland(x_window_managers.SessionDesktop):
         return program
 
     def client_rect(self, view):
-        return tuple(self.window(view)["client"])
+        """The client area in the screen's pixels: an X client's as
+        Xwayland has it (kwin gives an X window's frame as its buffer), a
+        native one's as kwin has it, times the scale."""
+        if self.xwayland_display:
+            x_client = self.x_client_of(view["pid"])
+            if x_client:
+                return x_client
+        return self._on_screen(self.window(view)["client"])
 
     def frame_rect(self, view):
-        return tuple(self.window(view)["frame"])
+        return self._on_screen(self.window(view)["frame"])
+
+    def _on_screen(self, rect):
+        """A rectangle of kwin's logical pixels in the screen's."""
+        x, y, width, height = rect
+        left, top = round(x * self.scale), round(y * self.scale)
+        return (left, top, round((x + width) * self.scale) - left,
+                round((y + height) * self.scale) - top)
 
     def can_grow(self, view):
         now = self.window(view)

@@ -1,7 +1,9 @@
 """The program on the desktops people run, as a user meets it there:
 kwin_x11 with Breeze (BPM_E2E_DESKTOP=kwin_x11), kwin_wayland with Breeze
-(kwin_wayland) and xfwm4 with xfce4-panel (xfce), each with the desktop
-entry and icons installed. Its size and place, its title bar as the screen
+(kwin_wayland; kwin_wayland_scaled: its output at 1.5 with X apps scaling
+themselves, where the program is an X client of kwin's Xwayland) and xfwm4
+with xfce4-panel (xfce), each with the desktop entry and icons installed.
+Its size and place, its title bar as the screen
 shows it (read by tesseract) with no maximise button, Space, Reset, the
 same-tick box, minimise by the title bar's button and restore by the
 desktop's own means, and the close button and Alt+F4 ending it with status 0.
@@ -26,13 +28,21 @@ from e2e_case import CAPTION, FIRST_TAP_TEXT, START_TEXT
 from program_texts import reads_as_caption
 
 DESKTOP = os.environ.get("BPM_E2E_DESKTOP", "kwin_x11")
+
+
+class KwinWaylandScaled(kwin_wayland.KwinWayland):
+    scale = 1.5
+    xwayland = kwin_wayland.X_APPS_SCALE_THEMSELVES
+
+
 DESKTOPS = {"kwin_x11": x_window_managers.KwinX11, "kwin_wayland": kwin_wayland.KwinWayland,
-            "xfce": x_window_managers.Xfce}
-WAYLAND = DESKTOP == "kwin_wayland"
+            "kwin_wayland_scaled": KwinWaylandScaled, "xfce": x_window_managers.Xfce}
+# kwin_wayland's: kwin's scripting tells the windows, native and X alike.
+WAYLAND = DESKTOP.startswith("kwin_wayland")
 # The title bar's buttons of a window that can't grow, as each desktop's
 # default theme lays them out: Breeze's minimise and close; xfwm4's shade,
 # minimise and close.
-BUTTONS = {"kwin_x11": 2, "kwin_wayland": 2, "xfce": 3}
+BUTTONS = {"kwin_x11": 2, "kwin_wayland": 2, "kwin_wayland_scaled": 2, "xfce": 3}
 
 
 def read_text(image):
@@ -123,6 +133,16 @@ class OnTheDesktop(e2e_case.DesktopCase):
         if DESKTOP == "kwin_x11":
             _, _, top, bottom = self.desktop.frame_extents(window)
             height = max(height, top + bottom)
+        elif DESKTOP == "kwin_wayland_scaled":
+            # An X client that kwin frames, as on kwin_x11; kwin tells this
+            # frame in its logical pixels (docs/quirks.md:
+            # kwin-xwayland-frame-in-logical-pixels) and rounds its floor
+            # through them: the client lies between the design's height and
+            # the title bar's on the screen.
+            client = self.desktop.client_rect(window)[3]
+            borders = self.desktop.frame_rect(window)[3] - client
+            if height <= client <= max(height, borders):
+                height = client
         return width, height
 
     def wait_placed(self, window):
@@ -158,7 +178,10 @@ class OnTheDesktop(e2e_case.DesktopCase):
         time.sleep(0.5 * waiting.SLOW)
         self.assertEqual(self.desktop.client_rect(window), place, "moved again")
         self.assertFalse(self.desktop.can_grow(window), "the window manager would let it grow")
-        if WAYLAND:
+        if DESKTOP == "kwin_wayland_scaled":
+            # An X client: its WM_CLASS meets the entry's StartupWMClass.
+            self.assertEqual(self.desktop.window(window)["resourceClass"], "bpmcounter")
+        elif WAYLAND:
             # kwin found the desktop entry: the title bar's icon is the
             # program's, not the generic Wayland one.
             self.assertEqual(self.desktop.window(window)["desktopFileName"], e2e_case.APP_ID)
@@ -288,4 +311,8 @@ class OnTheDesktop(e2e_case.DesktopCase):
 
 
 if __name__ == "__main__":
-    e2e_case.main(desktop_class=DESKTOPS[DESKTOP])
+    if DESKTOP == "kwin_wayland_scaled":
+        # The screen in the output's own pixels, and the session's Xft.dpi.
+        e2e_case.main(screen=(1536, 1152), dpi=144, desktop_class=DESKTOPS[DESKTOP])
+    else:
+        e2e_case.main(desktop_class=DESKTOPS[DESKTOP])

@@ -65,15 +65,11 @@ class Sharpness(unittest.TestCase):
             self.references[dpi] = sharpness.reference(e2e_case.binary(), dpi)
         return self.references[dpi]
 
-    def client_on_screen(self, d, program, scale):
+    def client_on_screen(self, d, program):
         """Where the client is in the screen's pixels, and whether it is an
         X client."""
         if isinstance(d, kwin_wayland.KwinWayland):
-            x_client = d.x_client_of(program)
-            if x_client:
-                return x_client, True   # Xwayland's pixels are the output's
-            x, y, w, h = d.client_rect(program.window)
-            return tuple(round(v * scale) for v in (x, y, w, h)), False
+            return d.client_rect(program.window), d.x_client_of(program.pid) is not None
         return d.client_geometry(program.window), True
 
     def test_each_scale(self):
@@ -92,7 +88,7 @@ class Sharpness(unittest.TestCase):
 
                     def settled():
                         time.sleep(0.3 * waiting.SLOW)
-                        now, last[0] = last[0], self.client_on_screen(d, program, scale)
+                        now, last[0] = last[0], self.client_on_screen(d, program)
                         return now if now == last[0] else None
 
                     (x, y, w, h), x_client = waiting.wait_for(settled, 10, "the strip to stay put")
@@ -117,14 +113,10 @@ class Sharpness(unittest.TestCase):
     def check_centred(self, d, program):
         """The frame centred on the screen within a pixel (kwin_wayland:
         a logical one, as kwin has its place)."""
-        if isinstance(d, kwin_wayland.KwinWayland):
-            x, y, w, h = d.window(program.window)["frame"]
-            screen = SCREEN
-        else:
-            x, y, w, h = d.frame_rect(program.window)
-            screen = (d.width, d.height)
-        self.assertLessEqual(abs(2 * x + w - screen[0]), 2, f"not centred: frame {(x, y, w, h)}")
-        self.assertLessEqual(abs(2 * y + h - screen[1]), 2, f"not centred: frame {(x, y, w, h)}")
+        x, y, w, h = d.frame_rect(program.window)
+        slack = 2 * getattr(d, "scale", 1)
+        self.assertLessEqual(abs(2 * x + w - d.width), slack, f"not centred: frame {(x, y, w, h)}")
+        self.assertLessEqual(abs(2 * y + h - d.height), slack, f"not centred: frame {(x, y, w, h)}")
 
     def check(self, d, program, scale, dpi, x_client, measure):
         width, height = expected.layout(dpi).client
