@@ -21,7 +21,11 @@ from program_texts import FIRST_TAP_TEXT, START_TEXT
 
 TAPS = int(os.environ.get("BPM_E2E_LOAD_TAPS", "6"))
 CLICKS = int(os.environ.get("BPM_E2E_LOAD_CLICKS", "10"))
-GAP = 0.35            # between taps, s
+# From tap to tap, s: each gap 50 ms longer than the last, so that each tap
+# moves the average and with it the display (an interval as long as the
+# average before it leaves the text as it was, and the test waits for a
+# change).
+GAPS = [0.3 + 0.05 * n for n in range(max(0, TAPS - 1))]
 HOLD = (0.05, 0.15)   # a hand holds a button this long, s
 # How long a click's effect may take to show before it counts as lost; far
 # beyond any repaint under this load (they show within 0.5 s).
@@ -48,10 +52,14 @@ class LoadRow:
         program = self.launch()
         loops = self.busy()
         first = self.start_measuring(program)
-        for intervals in range(1, TAPS):
-            time.sleep(GAP)
+        sent = first.before
+        for intervals, gap in enumerate(GAPS, start=1):
+            time.sleep(max(0.0, sent + gap - time.monotonic()))
+            sent = time.monotonic()   # the tap goes out at once
             self.tap_for_tempo(program, intervals, first)
             loops.sample()
+        print(f"{self.id()}: {len(GAPS)} of {len(GAPS)} tempos within the bounds of their "
+              f"taps, gaps {GAPS[0] * 1000:.0f}-{GAPS[-1] * 1000:.0f} ms", flush=True)
 
     def test_reset_clicks_with_a_hands_timing_are_never_lost_with_every_core_busy(self):
         program = self.launch()
