@@ -22,6 +22,16 @@ TEST(ChooseDisplayPath, ByTitleBarsAndXwaylandsPixels) {
   const Row rows[] = {
       {"mutter, no title bars, its Xwayland", {false, true, {at1}, 1024, 768}, Xwayland},
       {"mutter at 2, Xwayland enlarged", {false, true, {at200}, 1024, 768}, Xwayland},
+      // GNOME: mutter's title bar and the program's own centring outweigh a
+      // sharpness that no path reaches at a fractional scale (mutter 43
+      // enlarges X clients, mutter 48 shrinks their 2x drawing; natively Qt
+      // draws at the scale without the design's font or 1-px lines).
+      {"mutter 43 at 1.5 (fractional), Xwayland enlarged", {false, true, {at150}, 1024, 768},
+       Xwayland},
+      {"mutter 48 at 1.5, Xwayland at the scale rounded up", {false, true, {at150}, 2048, 1536},
+       Xwayland},
+      {"mutter at 2, Xwayland in the monitor's pixels", {false, true, {at200}, 2048, 1536},
+       Xwayland},
       {"no title bars, no Xwayland of its own", {false, false, {at1}, 0, 0}, Native},
       {"kwin at 1", {true, true, {at1}, 1024, 768}, Native},
       {"kwin at 1.5, X apps scale themselves", {true, true, {at150}, 1536, 1152},
