@@ -113,7 +113,8 @@ void ShowFirstOnX11(QWidget& window, const TForm& form) {
   // Qt starts its accessibility bridge (a session bus connection and the
   // screen reader's status, asked on it) when the first child is shown,
   // before the window is mapped: started while the window manager answers,
-  // that wait is no longer the first showing's.
+  // that wait is no longer the first showing's (docs/quirks.md:
+  // qt-bridge-starts-before-map).
   const auto startAccessibility = [] { static_cast<void>(QAccessible::isActive()); };
   const FirstShowing::Actions showing =
       plan->Answered(xcb ? x11::AskFrame(window, startAccessibility)
