@@ -40,6 +40,11 @@ LEAD_S = 0.3
 WAYLAND_KEY = re.compile(r"wl_keyboard@\d+\.key\(\d+, (\d+), 57, 1\)")
 
 
+def spinners():
+    count = busy_threads()
+    return f"{count} spinning thread{'' if count == 1 else 's'}, one per core the bench runs on"
+
+
 def busy_threads():
     return len(os.sched_getaffinity(0))
 
@@ -216,7 +221,7 @@ def report(rows, print_table):
     print("  taps by their events can beat; own ms: the program's error against those")
     print("  stamps; stamp lag: each stamp less the start of its sending (whole ms).")
     print("  GNOME: mutter's RemoteDesktop keyboard; kwin: XTest into the X server kwin")
-    print(f"  reads. busy: {busy_threads()} spinning threads.  (target |error| <= 1 ms)\n")
+    print(f"  reads. busy: {spinners()}.  (target |error| <= 1 ms)\n")
     errors = [abs(r["error_ms"]) for r in rows if "error_ms" in r]
     return max(errors) if errors else float("nan")
 

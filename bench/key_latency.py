@@ -47,6 +47,11 @@ def start_listener(desk):
     return listener
 
 
+def spinners():
+    count = busy_threads()
+    return f"{count} spinning thread{'' if count == 1 else 's'}, one per core the bench runs on"
+
+
 def busy_threads():
     """One per core this process may run on."""
     return len(os.sched_getaffinity(0)) if hasattr(os, "sched_getaffinity") else os.cpu_count()
@@ -125,6 +130,6 @@ def report(results, print_table):
     print("  window showed no change within 1 s. Bus off: no assistive technology; bus on:")
     print("  the accessibility bus on, the programs started after it; listener: a screen")
     print("  reader's listener for name changes that reads each new text (name_listener.py).")
-    print(f"  Busy: {busy_threads()} spinning threads. Probe at real-time priority: "
+    print(f"  Busy: {spinners()}. Probe at real-time priority: "
           f"{'yes' if realtime == {'1'} else 'no'}.\n")
     return max(ratios.values())
