@@ -20,6 +20,7 @@ import json
 import os
 import shutil
 import subprocess
+import time
 
 import processes
 import waiting
@@ -46,6 +47,8 @@ print("%(mark)s%(serial)d end");
 """
 
 
+# 60 ms, within a hand's 50-150 ms.
+XWAYLAND_BUTTON_HOLD = 0.06
 SCALED_BY_THE_SYSTEM, X_APPS_SCALE_THEMSELVES = "scaled by the system", "apply scaling themselves"
 X_CLIENT_OF = """
 import sys
@@ -238,6 +241,14 @@ class KwinWayland(x_window_managers.SessionDesktop):
     def wait_active(self, view, timeout=10):
         waiting.wait_for(lambda: self.window(view)["active"], timeout,
                          f"{view['caption']!r} to become active")
+
+    def button(self, number, press, quick=False):
+        """As Desktop.button; with kwin's Xwayland there, a press is held as
+        a hand holds one before its release can follow (docs/quirks.md:
+        xwayland-quick-click-lost)."""
+        super().button(number, press, quick)
+        if press and self.xwayland_display:
+            time.sleep(XWAYLAND_BUTTON_HOLD)
 
     def click(self, view, x, y, button=1, count=1):
         left, top, _, _ = self.client_rect(view)
