@@ -5,6 +5,7 @@ desktop, BPM_E2E_DESKTOP:
 - openbox (the default), kwin_x11 or xfce: in each layout the frame is
   centred on the primary monitor by its outer size, wholly on it, and the
   screen shows the strip painted there.
+- gnome_x11: the same, gnome-shell the X window manager of that X server.
 - gnome_wayland: the same, with mutter's primary monitor, through mutter's
   Xwayland (the program's choice there), the monitors set as the Settings'
   Displays page sets them.
@@ -14,7 +15,6 @@ desktop, BPM_E2E_DESKTOP:
 """
 
 import os
-import subprocess
 import unittest
 
 from gi.repository import GLib
@@ -64,6 +64,37 @@ def painted(image, layout, k=1):
     return lime and image.rgb((layout.reset.left + 1) * k, (layout.reset.top + 1) * k) != (0, 0, 0)
 
 
+def mutter_primary(d):
+    """The rect of mutter's primary monitor."""
+    return tuple(d.eval("""(() => { const g = global.display.get_monitor_geometry(
+        global.display.get_primary_monitor()); return [g.x, g.y, g.width, g.height]; })()"""))
+
+
+class GnomeX11OnTwoMonitors(gnome_desktop.GnomeDesktop):
+    """gnome-shell on X11 on two_monitors' X server instead of the Xvfb that
+    GnomeDesktop starts: while it starts, its start_xvfb starts that server
+    for the desktop whose spawn it is given."""
+
+    def __init__(self, layout):
+        self.sway = None
+        start_xvfb = gnome_desktop.x_desktop.start_xvfb
+
+        def start_two_monitors(spawn, *_):
+            two_monitors.start_x(spawn.__self__, layout)
+            return None, int(self.display_name[1:]), self.x
+
+        gnome_desktop.x_desktop.start_xvfb = start_two_monitors
+        try:
+            super().__init__(False, layout.width, layout.height)
+        finally:
+            gnome_desktop.x_desktop.start_xvfb = start_xvfb
+
+    def close(self):
+        super().close()
+        if self.sway is not None:
+            self.sway.remove()
+
+
 class GnomeOnTwoMonitors(gnome_desktop.GnomeDesktop):
     """gnome-shell with a second virtual monitor of width x height beside
     the first: the layouts are then set as the Settings' Displays page
@@ -78,7 +109,7 @@ class GnomeOnTwoMonitors(gnome_desktop.GnomeDesktop):
 
     def place_monitors(self, layout):
         """The layout's primary and other monitor, each by its size, at
-        their places, scale 2 where the layout's DPI is 192."""
+        their places."""
         state = "(ua((ssss)a(siiddada{sv})a{sv})a(iiduba(ssss)a{sv})a{sv})"
         serial, monitors, _, _ = self.call(*gnome_desktop.DISPLAY_CONFIG, "GetCurrentState",
                                            None, state)
@@ -88,26 +119,18 @@ class GnomeOnTwoMonitors(gnome_desktop.GnomeDesktop):
         logical = []
         for monitor in layout.monitors:
             connector, mode = by_size[(monitor.width, monitor.height)]
-            primary = monitor is layout.primary
-            scale = 2.0 if primary and layout.dpi == 192 else 1.0
-            logical.append((monitor.x, monitor.y, scale, 0, primary, [(connector, mode, {})]))
-            if primary:
-                # mutter 43 refuses a screenshot of an area at scale 2; the
-                # desktop then crops the whole stage's (docs/quirks.md:
-                # mutter-43-screenshot-area-scaled).
-                self._scale = scale
+            logical.append((monitor.x, monitor.y, 1.0, 0, monitor is layout.primary,
+                            [(connector, mode, {})]))
         self.call(*gnome_desktop.DISPLAY_CONFIG, "ApplyMonitorsConfig", GLib.Variant(
             "(uua(iiduba(ssa{sv}))a{sv})", (serial, 1, logical, {})))
 
-    def primary_monitor(self):
-        return tuple(self.eval("""(() => { const g = global.display.get_monitor_geometry(
-            global.display.get_primary_monitor()); return [g.x, g.y, g.width, g.height]; })()"""))
 
 
-# The layouts for GNOME: its two virtual monitors are 1024 x 768 and 2048 x
-# 1536, so the other monitor of each layout is the larger one. Not yet the
-# primary at scale 2: mutter 43 puts the frame 8 px below the centre there,
-# as on one monitor at scale 2 (docs/linux.md).
+# The layouts for GNOME on Wayland: its two virtual monitors are 1024 x 768
+# and 2048 x 1536, so the other monitor of each layout is the larger one.
+# At scale 1: at scale 2 mutter 43 puts the frame 8 px below the centre, as
+# on one monitor (docs/linux.md), and GNOME's DPI there is its settings
+# daemon's, which the scale tests see to.
 GNOME_LAYOUTS = {
     "primary left": two_monitors.Layout(two_monitors.Monitor(0, 0, 1024, 768),
                                         two_monitors.Monitor(1024, 0, 2048, 1536)),
@@ -121,6 +144,8 @@ class TwoMonitors(unittest.TestCase):
         """On the primary monitor; on sway, the focused output."""
         if DESKTOP == "gnome_wayland":
             return self.check_gnome()
+        if DESKTOP == "gnome_x11":
+            return self.check_gnome_x11()
         for name, layout in two_monitors.LAYOUTS.items():
             with self.subTest(layout=name):
                 if DESKTOP == "sway":
@@ -169,38 +194,50 @@ class TwoMonitors(unittest.TestCase):
                                     f"{name.replace(' ', '-')}.png"))
         d.stop(program)
 
+    def check_gnome_x11(self):
+        # At scale 1: GNOME's DPI at scale 2 is its settings daemon's, which
+        # the scale tests see to.
+        for name, layout in [(n, l) for n, l in two_monitors.LAYOUTS.items() if l.dpi == 96]:
+            with self.subTest(layout=name):
+                d = GnomeX11OnTwoMonitors(layout)
+                try:
+                    self.check_on_gnome(d, layout, f"gnome_x11, {name}")
+                finally:
+                    d.close()
+
     def check_gnome(self):
         d = GnomeOnTwoMonitors(True)
         self.addCleanup(d.close)
         for name, layout in GNOME_LAYOUTS.items():
             with self.subTest(layout=name):
                 d.place_monitors(layout)
-                waiting.wait_for(lambda: d.primary_monitor() == layout.primary.rect(), 10,
-                                 f"mutter's primary monitor to be {layout.primary}")
-                # GNOME's settings daemon gives X clients Xft.dpi by the
-                # primary's scale; the headless session runs none.
-                subprocess.run(["xrdb", "-merge"], input=f"Xft.dpi: {layout.dpi}\n".encode(),
-                               env=d.env(), check=True, timeout=10 * waiting.SLOW)
-                self.assertEqual(two_monitors.primary_monitor(d), layout.primary.rect(),
-                                 "Xwayland's primary is not mutter's")
-                program = d.start(e2e_case.binary())
-                try:
-                    meta = waiting.wait_for(lambda: d.meta_window(program.window), 5,
-                                            "mutter to manage the window")
-                    frame, client = tuple(meta["frame"]), tuple(meta["client"])
-                    primary = layout.primary.rect()
-                    print(f"gnome_wayland, {name}: primary {layout.primary}, other "
-                          f"{layout.other}; frame {frame}, client {client}, off centre "
-                          f"{centred_on(frame, primary)}", flush=True)
-                    self.assertLessEqual(max(centred_on(frame, primary)), 1,
-                                         f"frame {frame} not centred on the primary")
-                    self.assertTrue(inside(frame, primary), f"frame {frame} not wholly on it")
-                    form = expected.layout(layout.dpi)
-                    self.assertEqual(client[2:], form.client)
-                    waiting.wait_for(lambda: painted(d.stage_image(client), form), 5,
-                                     "the screen to show the strip painted")
-                finally:
-                    d.stop(program)
+                self.check_on_gnome(d, layout, f"gnome_wayland, {name}")
+
+    def check_on_gnome(self, d, layout, name):
+        """The frame as mutter has it centred on mutter's primary monitor,
+        which is the X server's primary too, and the strip on the screen."""
+        waiting.wait_for(lambda: mutter_primary(d) == layout.primary.rect(), 10,
+                         f"mutter's primary monitor to be {layout.primary}")
+        self.assertEqual(two_monitors.primary_monitor(d), layout.primary.rect(),
+                         "the X server's primary is not mutter's")
+        program = d.start(e2e_case.binary())
+        try:
+            meta = waiting.wait_for(lambda: d.meta_window(program.window), 5,
+                                    "mutter to manage the window")
+            frame, client = tuple(meta["frame"]), tuple(meta["client"])
+            primary = layout.primary.rect()
+            print(f"{name}: primary {layout.primary}, other "
+                  f"{layout.other}; frame {frame}, client {client}, off centre "
+                  f"{centred_on(frame, primary)}", flush=True)
+            self.assertLessEqual(max(centred_on(frame, primary)), 1,
+                                 f"frame {frame} not centred on the primary")
+            self.assertTrue(inside(frame, primary), f"frame {frame} not wholly on it")
+            form = expected.layout(layout.dpi)
+            self.assertEqual(client[2:], form.client)
+            waiting.wait_for(lambda: painted(d.stage_image(client), form), 5,
+                             "the screen to show the strip painted")
+        finally:
+            d.stop(program)
 
     def check_sway(self, d, layout, name):
         # The layout's monitors as outputs; at scale 2 the 2048 x 1536 one
