@@ -1,5 +1,5 @@
 """An X server with two monitors, for any X desktop of the tests (openbox,
-kwin_x11, xfwm4, Wine on openbox): a rootful Xwayland run as a client of a
+kwin_x11, xfwm4, GNOME on X11, Wine on openbox): a rootful Xwayland run as a client of a
 headless sway with two outputs. Xwayland gives each output a RandR output
 and CRTC of its own, as a graphics card gives each monitor, so the window
 manager, Qt and Wine all see the same two monitors, and `xrandr --primary`
@@ -7,8 +7,8 @@ names the primary one.
 
 Xvfb has one output whatever its size. RandR 1.5's `xrandr --setmonitor`
 can split it into monitors that Qt, openbox (through Xinerama) and GTK
-read, but Wine 8, kwin and mutter read CRTCs and saw one screen there (the
-strip under Wine was centred on the whole 2944 x 1080), so it is not used.
+read, but Wine 8 reads CRTCs and saw one screen there (the strip was
+centred on the whole 2944 x 1080), so it is not used.
 
 LAYOUTS is the table of layouts the tests run: the monitors in X's
 coordinates, the primary first, and the DPI a desktop sets for them (X has
