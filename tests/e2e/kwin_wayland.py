@@ -8,9 +8,10 @@ server, whose input kwin takes as a real keyboard and mouse. A subclass may
 scale kwin's output (scale: the Xvfb is the output's own pixels, kwin's
 screen that divided by the scale) and start kwin's Xwayland (xwayland), as
 Plasma's display settings set it up for X apps: "scaled by the system"
-(kwin's default: kwin enlarges X clients, Xft.dpi 96) or "apply scaling
-themselves" (kwinrc's [Xwayland] Scale at the output's scale, Xft.dpi at
-96 times it); the program then gets that Xwayland's DISPLAY too. Where the
+(kwin 5.27's default: kwin enlarges X clients, Xft.dpi 96) or "apply
+scaling themselves" (kwin 6's default; kwinrc's [Xwayland] Scale at the
+output's scale for kwin 5.27, Xft.dpi at 96 times it); the program then
+gets that Xwayland's DISPLAY too. Where the
 windows are, and what kwin makes of them, a KWin script says: loaded and
 run over D-Bus, it prints each window's state to kwin's log.
 """
@@ -18,6 +19,7 @@ run over D-Bus, it prints each window's state to kwin's log.
 import glob
 import json
 import os
+import re
 import shutil
 import subprocess
 import time
@@ -66,6 +68,13 @@ for id in clients.value if clients else []:
 """
 
 
+def kwin_major():
+    """The major version of the installed kwin_wayland (5 on Debian 12, 6 on 13)."""
+    version = subprocess.run(["dpkg-query", "-W", "-f", "${Version}", "kwin-wayland"],
+                             capture_output=True, text=True, timeout=30).stdout
+    return int(version.split(":")[-1].split(".")[0])
+
+
 class KwinWayland(x_window_managers.SessionDesktop):
     session_name = "KDE"
     socket = None
@@ -103,8 +112,11 @@ class KwinWayland(x_window_managers.SessionDesktop):
             options.append("--xwayland")
             config = self.env()["XDG_CONFIG_HOME"]
             os.makedirs(config, exist_ok=True)
+            # kwin 5.27 reads Scale; kwin 6 XwaylandClientsScale (on by
+            # default), and scales Xwayland to the output itself.
             with open(os.path.join(config, "kwinrc"), "w") as f:
-                f.write(f"[Xwayland]\nScale={self.scale if themselves else 1}\n")
+                f.write(f"[Xwayland]\nScale={self.scale if themselves else 1}\n"
+                        f"XwaylandClientsScale={'true' if themselves else 'false'}\n")
         self.kwin = self.spawn(
             [binary, "--x11-display", self.display_name, "--socket", socket,
              "--width", str(round(self.width / self.scale)),
@@ -117,12 +129,36 @@ class KwinWayland(x_window_managers.SessionDesktop):
             self.xwayland_display = waiting.wait_for(self._own_x_display, 20,
                                                      "kwin_wayland's Xwayland")
         self.socket = socket
+        if self.scale != 1:
+            self._scale_output()
         if self.xwayland_display:
             dpi = round(96 * self.scale) if themselves else 96
             subprocess.run(["xrdb", "-merge"], input=f"Xft.dpi: {dpi}\n".encode(),
                            env=self.env(), check=True, timeout=10 * waiting.SLOW)
         self._serial = 0
         waiting.wait_for(lambda: self.windows() is not None, 20, "kwin_wayland's scripting")
+
+    def _scale_output(self):
+        """kwin 6 keeps its windowed output at the scale its output
+        configuration gives (1 for a new one) whatever --scale says, which
+        only sizes the window: the scale is then set as Plasma's display
+        settings set it, through kscreen-doctor (docs/quirks.md:
+        kwin-6-windowed-scale)."""
+        def outputs():
+            listed = subprocess.run(["kscreen-doctor", "-o"], env=self.env(), capture_output=True,
+                                    text=True, check=True, timeout=10 * waiting.SLOW).stdout
+            plain = re.sub(r"\x1b\[[0-9;]*m", "", listed)
+            return re.findall(r"Output: (\d+) (\S+)", plain), re.findall(r"Scale: (\S+)", plain)
+
+        if kwin_major() < 6:
+            return   # kwin 5.27 takes --scale (and kscreen-doctor misreads its output)
+        (number, _), = outputs()[0]
+        if float(outputs()[1][0]) != self.scale:
+            subprocess.run(["kscreen-doctor", f"output.{number}.scale.{self.scale}"],
+                           env=self.env(), check=True, capture_output=True,
+                           timeout=10 * waiting.SLOW)
+            waiting.wait_for(lambda: float(outputs()[1][0]) == self.scale, 10,
+                             f"kwin's output at {self.scale}")
 
     def _own_x_display(self):
         """The display kwin made for its Xwayland: kwin takes its lock."""

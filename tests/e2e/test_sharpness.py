@@ -35,8 +35,12 @@ SCALES = {"kwin_x11": (1, 1.25, 1.5, 1.75, 2), "xfce": (1, 1.25, 1.5, 1.75, 2),
 SCREEN = (1024, 768)   # in logical pixels
 # Where kwin 5.27 shows the program's client through Xwayland one row short,
 # its bottom bevel line lost (docs/quirks.md: kwin-xwayland-cuts-a-row):
-# there the other lines and the letters are judged.
+# there the other lines and the letters are judged. kwin 6.3 shows it whole.
 CUT_A_ROW = {1.25, 1.75}
+
+
+def kwin_cuts_a_row(scale):
+    return scale in CUT_A_ROW and kwin_wayland.kwin_major() == 5
 
 
 def desktop_at(scale):
@@ -73,6 +77,9 @@ class Sharpness(unittest.TestCase):
         return d.client_geometry(program.window), True
 
     def test_each_scale(self):
+        if DESKTOP == "kwin_wayland_system_scaled" and kwin_wayland.kwin_major() >= 6:
+            # docs/quirks.md: kwin-6-windowed-scale
+            self.skipTest("kwin 6 gives Xwayland the output's pixels here whatever kwinrc says")
         rows = []
         for scale in SCALES[DESKTOP]:
             with self.subTest(scale=scale):
@@ -97,7 +104,7 @@ class Sharpness(unittest.TestCase):
                     shot = d.image(d.root)
                     measure, client = sharpness.measure(shot, (x, y, w, h), ref)
                     judged = measure
-                    if DESKTOP == "kwin_wayland" and x_client and scale in CUT_A_ROW:
+                    if DESKTOP == "kwin_wayland" and x_client and kwin_cuts_a_row(scale):
                         judged, _ = sharpness.measure(shot, (x, y, w, h), ref, ("top", "left"))
                     client.save_png(os.path.join(e2e_case.out_dir(),
                                                  f"sharpness-{DESKTOP}-{scale}.png"))
