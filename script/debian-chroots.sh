@@ -42,14 +42,16 @@ debian_host_release() {
 }
 
 # The Debian mirror this machine's apt already uses, so that a chroot needs
-# no other host: the first URI of a deb source, sources.list or deb822.
+# no other host: the first http(s) URI of a deb source, sources.list or
+# deb822. A local one is no mirror: autopkgtest's null runner lists its
+# folder of packages (file:/tmp/autopkgtest.*) while it runs.
 debian_mirror() {
   local file
   for file in /etc/apt/sources.list /etc/apt/sources.list.d/*.list /etc/apt/sources.list.d/*.sources; do
     [ -f "$file" ] && awk '
       /^deb[ \t]/ { for (i = 2; i <= NF; i++) if ($i ~ /^[a-z]+:\/\//) print $i }
       /^URIs:/ { for (i = 2; i <= NF; i++) print $i }' "$file"
-  done | grep -v security | head -n 1 || true
+  done | grep -E '^https?://' | grep -v security | head -n 1 || true
 }
 
 debian_chroots=${BPM_CHROOTS:-/var/tmp/bpmcounter-chroots}
