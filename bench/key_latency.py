@@ -66,7 +66,9 @@ def measure_row(tools, program_path, desk, rounds, bus, busy, listening):
             helpers.append(start_listener(desk))
         for i, argv in enumerate(([program_path], [os.path.join(tools, "floor"), "--label"],
                                   [os.path.join(tools, "bare_floor")])):
-            proc = desk.spawn(argv, name=f"latency-{i}")
+            # The program paints without shared memory (docs/quirks.md:
+            # xcb-shm-fd-ahead-of-reply); its Qt floor is run alike.
+            proc = desk.spawn(argv, env=desk.env(QT_XCB_NO_MITSHM="1"), name=f"latency-{i}")
             program = desktop.Program(desk, proc)
             program.window = desk.wait_window(program)
             # Apart, so that no window hides another's repaint.
