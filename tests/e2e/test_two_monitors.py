@@ -12,8 +12,14 @@ desktop, BPM_E2E_DESKTOP:
 - sway: Wayland has no primary monitor, and a native window cannot place
   itself; sway opens it centred on the output that has the focus. So each
   layout is tried with the focus on each output.
+- kwin_wayland: with two outputs of its windowed mode (side by side, of one
+  size: all it makes), kwin opens the strip centred on one of them and
+  wholly on it, as kwin tells it (its outputs are windows of the host X
+  server over each other, so neither the output a user is on nor the
+  pixels can be had from outside).
 """
 
+import json
 import os
 import unittest
 
@@ -23,6 +29,7 @@ import desktop
 import e2e_case
 import expected
 import gnome_desktop
+import kwin_wayland
 import sway
 import two_monitors
 import waiting
@@ -62,6 +69,46 @@ def painted(image, layout, k=1):
     lime = any(image.rgb(x * k, y * k)[1] > 128 and image.rgb(x * k, y * k)[0] < 100
                for y in range(inner.top, inner.bottom) for x in range(inner.left, inner.right))
     return lime and image.rgb((layout.reset.left + 1) * k, (layout.reset.top + 1) * k) != (0, 0, 0)
+
+
+class KwinWaylandOnTwoOutputs(kwin_wayland.KwinWayland):
+    """kwin_wayland with two outputs of its windowed mode."""
+
+    def spawn(self, argv, *args, **kwargs):
+        if argv[0].endswith("/kwin_wayland"):
+            argv = argv + ["--output-count", "2"]
+        return super().spawn(argv, *args, **kwargs)
+
+    def outputs(self):
+        """Each output's rect, as a KWin script reads it (kwin 6 lists
+        workspace.screens; 5.27 numbers them)."""
+        self._serial += 1
+        mark = f"bpm-output {self._serial} "
+        path = os.path.join(self.tmp, f"outputs-{self._serial}.js")
+        with open(path, "w") as f:
+            f.write("""
+var six = typeof workspace.screens !== "undefined";
+var count = six ? workspace.screens.length : workspace.numScreens;
+for (var i = 0; i < count; i++) {
+  var g = six ? workspace.screens[i].geometry : workspace.clientArea(KWin.ScreenArea, i, 1);
+  print("%(mark)s" + JSON.stringify([g.x, g.y, g.width, g.height]));
+}
+print("%(mark)send");
+""" % {"mark": mark})
+        name = f"bpm-outputs-{self._serial}"
+        self._scripting("loadScript", path, name)
+        self._scripting("start")
+
+        def printed():
+            with open(self.kwin.stderr_path, encoding="utf-8", errors="replace") as f:
+                lines = [line.split(mark, 1)[1].strip() for line in f if mark in line]
+            return lines if lines and lines[-1] == "end" else None
+
+        try:
+            lines = waiting.wait_for(printed, 5, "kwin's script to print the outputs")
+        finally:
+            self._scripting("unloadScript", name)
+        return [tuple(json.loads(line)) for line in lines[:-1]]
 
 
 def mutter_primary(d):
@@ -141,11 +188,14 @@ GNOME_LAYOUTS = {
 
 class TwoMonitors(unittest.TestCase):
     def test_the_strip_opens_whole_and_centred_on_its_monitor(self):
-        """On the primary monitor; on sway, the focused output."""
+        """On the primary monitor; on sway the focused output; on
+        kwin_wayland one output of kwin's choosing."""
         if DESKTOP == "gnome_wayland":
             return self.check_gnome()
         if DESKTOP == "gnome_x11":
             return self.check_gnome_x11()
+        if DESKTOP == "kwin_wayland":
+            return self.check_kwin_wayland()
         for name, layout in two_monitors.LAYOUTS.items():
             with self.subTest(layout=name):
                 if DESKTOP == "sway":
@@ -238,6 +288,25 @@ class TwoMonitors(unittest.TestCase):
                              "the screen to show the strip painted")
         finally:
             d.stop(program)
+
+    def check_kwin_wayland(self):
+        d = KwinWaylandOnTwoOutputs(1024, 768, dpi=96)
+        self.addCleanup(d.close)
+        outputs = d.outputs()
+        self.assertEqual(len(outputs), 2, f"kwin's outputs: {outputs}")
+        for attempt in range(3):
+            program = d.start(e2e_case.binary())
+            try:
+                frame = d.frame_rect(program.window)
+                on = [o for o in outputs if inside(frame, o)]
+                print(f"kwin_wayland, outputs {outputs}, start {attempt + 1}: frame {frame}, on "
+                      f"{on}", flush=True)
+                self.assertEqual(len(on), 1, f"frame {frame} not wholly on one of {outputs}")
+                self.assertLessEqual(max(centred_on(frame, on[0])), 1,
+                                     f"frame {frame} not centred on {on[0]}")
+                self.assertEqual(tuple(program.window["client"][2:]), expected.layout(96).client)
+            finally:
+                d.stop(program)
 
     def check_sway(self, d, layout, name):
         # The layout's monitors as outputs; at scale 2 the 2048 x 1536 one
