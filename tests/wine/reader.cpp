@@ -327,6 +327,41 @@ int ReadSystem() {
   return 0;
 }
 
+// Each monitor as Windows has it: its rect, whether it is the primary, and
+// its own DPI as a per-monitor aware thread reads it (null where this
+// Windows or Wine has no GetDpiForMonitor).
+int ReadMonitors() {
+  using ContextSetter = DPI_AWARENESS_CONTEXT(WINAPI*)(DPI_AWARENESS_CONTEXT);
+  using DpiReader = HRESULT(WINAPI*)(HMONITOR, int, UINT*, UINT*);
+  const auto set_context = reinterpret_cast<ContextSetter>(reinterpret_cast<void*>(
+      GetProcAddress(GetModuleHandleW(L"user32.dll"), "SetThreadDpiAwarenessContext")));
+  const HMODULE shcore = LoadLibraryW(L"shcore.dll");
+  const auto dpi_of = shcore ? reinterpret_cast<DpiReader>(reinterpret_cast<void*>(
+                                   GetProcAddress(shcore, "GetDpiForMonitor")))
+                             : nullptr;
+  std::vector<HMONITOR> monitors;
+  EnumDisplayMonitors(nullptr, nullptr, [](HMONITOR monitor, HDC, LPRECT, LPARAM list) -> BOOL {
+    reinterpret_cast<std::vector<HMONITOR>*>(list)->push_back(monitor);
+    return TRUE;
+  }, reinterpret_cast<LPARAM>(&monitors));
+  for (const HMONITOR monitor : monitors) {
+    MONITORINFO info{};
+    info.cbSize = sizeof info;
+    GetMonitorInfoW(monitor, &info);
+    std::string dpi = "null";
+    if (set_context && dpi_of) {
+      const DPI_AWARENESS_CONTEXT before = set_context(DPI_AWARENESS_CONTEXT_PER_MONITOR_AWARE);
+      UINT x = 0, y = 0;
+      if (SUCCEEDED(dpi_of(monitor, 0 /* MDT_EFFECTIVE_DPI */, &x, &y))) dpi = std::to_string(y);
+      set_context(before);
+    }
+    Print("{\"kind\":\"monitor\",\"rect\":" + Rect(info.rcMonitor) + ",\"primary\":" +
+          ((info.dwFlags & MONITORINFOF_PRIMARY) ? "true" : "false") + ",\"dpi\":" + dpi + "}");
+  }
+  if (shcore) FreeLibrary(shcore);
+  return 0;
+}
+
 int TaskBar(const std::wstring& name, const std::wstring& action) {
   const HWND window = FindMain(name);
   if (!window) return 1;
@@ -523,6 +558,7 @@ int ReadLive(const std::wstring& name) {
 
 int Usage() {
   std::fputs("usage: reader window NAME | box NAME | font FACE HEIGHT CHARSET | system |\n"
+      "       monitors |\n"
       "       taskbar NAME minimize|restore|close | fpu NAME | crash |\n"
       "       events NAME SECONDS | live NAME\n",
              stderr);
@@ -550,6 +586,7 @@ int main() {
   else if (command == L"font" && count == 5)
     status = ReadFont(args[2], _wtoi(args[3]), _wtoi(args[4]));
   else if (command == L"system" && count == 2) status = ReadSystem();
+  else if (command == L"monitors" && count == 2) status = ReadMonitors();
   else if (command == L"taskbar" && count == 4) status = TaskBar(args[2], args[3]);
   else if (command == L"fpu" && count == 3) status = ReadFpu(args[2]);
   else if (command == L"events" && count == 4) status = ListenToEvents(args[2], _wtoi(args[3]));

@@ -35,6 +35,17 @@ class TwoMonitors(unittest.TestCase):
         # Windows' primary screen, whose top-left is Windows' (0, 0).
         self.assertEqual(tuple(system["screen"]), primary[2:])
         self.assertEqual(system["dpi"], layout.dpi)
+        # Both monitors, the primary at Windows' origin.
+        px, py = primary[:2]
+        monitors = d.read("monitors")
+        self.assertEqual(
+            sorted((*m["rect"], m["primary"]) for m in monitors),
+            sorted((m.x - px, m.y - py, m.x - px + m.width, m.y - py + m.height,
+                    m is layout.primary) for m in layout.monitors))
+        # Each monitor's own DPI, as a per-monitor aware program reads it.
+        print(f"wine, {name}: monitors' DPI " + ", ".join(
+            f"{m['rect']}{' (primary)' if m['primary'] else ''}: {m['dpi']}" for m in monitors),
+            flush=True)
         program = d.start_exe(wine_case.exe())
         window, program.window = self.shown(d, program, primary[:2])
         client = d.client_geometry(program.window)
