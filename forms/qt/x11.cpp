@@ -194,7 +194,8 @@ FrameAnswer AskFrame(QWidget& window, const std::function<void()>& meanwhile) {
   if (xcb_connection_has_error(own.get())) return FrameAnswer::NoAnswer();
   const std::uint32_t mask = XCB_EVENT_MASK_PROPERTY_CHANGE;
   xcb_change_window_attributes(own.get(), id, XCB_CW_EVENT_MASK, &mask);
-  const auto read = [&] { return ReadFrameExtents(own.get(), id, extents); };
+  // An init-capture: clang before 16 cannot capture a structured binding.
+  const auto read = [&, extents = extents] { return ReadFrameExtents(own.get(), id, extents); };
   if (const auto known = read()) return FrameAnswer::Of(*known);  // set before we listened
 
   xcb_client_message_event_t request{};
