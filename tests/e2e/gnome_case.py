@@ -142,7 +142,9 @@ class GnomeCase(e2e_case.DesktopCase):
         the pointer where it last was over an X window, and a button under it
         is drawn lit (docs/quirks.md: xwayland-pointer-left-behind)."""
         d = self.desktop
-        place = (20, d.height // d.stage_scale - 3 * height - 80)
+        # stage_scale is mutter's double once a test has set a scale: the
+        # place is whole pixels all the same.
+        place = (20, int(d.height // d.stage_scale) - 3 * height - 80)
         proc = d.spawn([sys.executable, REFERENCE_WINDOW, str(width), str(height), caption,
                         *map(str, place)], stdout=subprocess.PIPE, name="reference")
         self.addCleanup(proc.stdout.close)
