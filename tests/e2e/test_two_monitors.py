@@ -21,6 +21,7 @@ desktop, BPM_E2E_DESKTOP:
 
 import json
 import os
+import subprocess
 import unittest
 
 from gi.repository import GLib
@@ -156,7 +157,7 @@ class GnomeOnTwoMonitors(gnome_desktop.GnomeDesktop):
 
     def place_monitors(self, layout):
         """The layout's primary and other monitor, each by its size, at
-        their places."""
+        their places; the primary at scale 2 where the layout's DPI is 192."""
         state = "(ua((ssss)a(siiddada{sv})a{sv})a(iiduba(ssss)a{sv})a{sv})"
         serial, monitors, _, _ = self.call(*gnome_desktop.DISPLAY_CONFIG, "GetCurrentState",
                                            None, state)
@@ -166,8 +167,14 @@ class GnomeOnTwoMonitors(gnome_desktop.GnomeDesktop):
         logical = []
         for monitor in layout.monitors:
             connector, mode = by_size[(monitor.width, monitor.height)]
-            logical.append((monitor.x, monitor.y, 1.0, 0, monitor is layout.primary,
-                            [(connector, mode, {})]))
+            primary = monitor is layout.primary
+            scale = 2.0 if primary and layout.dpi == 192 else 1.0
+            logical.append((monitor.x, monitor.y, scale, 0, primary, [(connector, mode, {})]))
+            if primary:
+                # mutter 43 refuses a screenshot of an area at scale 2; the
+                # desktop then crops the whole stage's (docs/quirks.md:
+                # mutter-43-screenshot-area-scaled).
+                self._scale = scale
         self.call(*gnome_desktop.DISPLAY_CONFIG, "ApplyMonitorsConfig", GLib.Variant(
             "(uua(iiduba(ssa{sv}))a{sv})", (serial, 1, logical, {})))
 
@@ -175,14 +182,13 @@ class GnomeOnTwoMonitors(gnome_desktop.GnomeDesktop):
 
 # The layouts for GNOME on Wayland: its two virtual monitors are 1024 x 768
 # and 2048 x 1536, so the other monitor of each layout is the larger one.
-# At scale 1: at scale 2 mutter 43 puts the frame 8 px below the centre, as
-# on one monitor (docs/linux.md), and GNOME's DPI there is its settings
-# daemon's, which the scale tests see to.
 GNOME_LAYOUTS = {
     "primary left": two_monitors.Layout(two_monitors.Monitor(0, 0, 1024, 768),
                                         two_monitors.Monitor(1024, 0, 2048, 1536)),
     "primary right, different heights": two_monitors.Layout(
         two_monitors.Monitor(2048, 768, 1024, 768), two_monitors.Monitor(0, 0, 2048, 1536)),
+    "primary at scale 2": two_monitors.Layout(two_monitors.Monitor(1024, 0, 2048, 1536),
+                                              two_monitors.Monitor(0, 384, 1024, 768), dpi=192),
 }
 
 
@@ -261,6 +267,10 @@ class TwoMonitors(unittest.TestCase):
         for name, layout in GNOME_LAYOUTS.items():
             with self.subTest(layout=name):
                 d.place_monitors(layout)
+                # The Xft.dpi that GNOME's settings daemon gives X clients
+                # at the primary's scale, set as it sets it.
+                subprocess.run(["xrdb", "-merge"], input=f"Xft.dpi: {layout.dpi}\n".encode(),
+                               env=d.env(), check=True, timeout=10 * waiting.SLOW)
                 self.check_on_gnome(d, layout, f"gnome_wayland, {name}")
 
     def check_on_gnome(self, d, layout, name):
@@ -272,10 +282,19 @@ class TwoMonitors(unittest.TestCase):
                          "the X server's primary is not mutter's")
         program = d.start(e2e_case.binary())
         try:
+            primary = layout.primary.rect()
             meta = waiting.wait_for(lambda: d.meta_window(program.window), 5,
                                     "mutter to manage the window")
+            try:
+                # At scale 2 mutter 43 frames it otherwise than it told, and
+                # the strip moves once (docs/quirks.md:
+                # mutter-43-frame-answer-scaled).
+                meta = waiting.wait_for(lambda: (lambda m: m if max(centred_on(
+                    tuple(m["frame"]), primary)) <= 1 else None)(d.meta_window(program.window)),
+                    5, "the frame centred on the primary")
+            except TimeoutError:
+                meta = d.meta_window(program.window)
             frame, client = tuple(meta["frame"]), tuple(meta["client"])
-            primary = layout.primary.rect()
             print(f"{name}: primary {layout.primary}, other "
                   f"{layout.other}; frame {frame}, client {client}, off centre "
                   f"{centred_on(frame, primary)}", flush=True)
