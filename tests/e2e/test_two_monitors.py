@@ -278,8 +278,10 @@ class TwoMonitors(unittest.TestCase):
         which is the X server's primary too, and the strip on the screen."""
         waiting.wait_for(lambda: mutter_primary(d) == layout.primary.rect(), 10,
                          f"mutter's primary monitor to be {layout.primary}")
-        self.assertEqual(two_monitors.primary_monitor(d), layout.primary.rect(),
-                         "the X server's primary is not mutter's")
+        # mutter tells Xwayland its primary after its own has changed.
+        waiting.wait_for(lambda: two_monitors.primary_monitor(d) == layout.primary.rect(), 10,
+                         f"the X server's primary to follow mutter's, {layout.primary}",
+                         interval=0.1)
         program = d.start(e2e_case.binary())
         try:
             primary = layout.primary.rect()
