@@ -71,6 +71,16 @@ void PanelWidget::timerEvent(QTimerEvent* event) {
   for (const QString& name : names) AnnounceNewName(this, name);
 }
 
+const QFont& PanelWidget::QtFont() {
+  const TFont& font = Panel().EffectiveFont();
+  if (!qt_font_ || font.Name != made_from_.Name || font.Height != made_from_.Height ||
+      font.Style != made_from_.Style) {
+    qt_font_ = ToQFont(font);
+    made_from_ = font;
+  }
+  return *qt_font_;
+}
+
 void PanelWidget::paintEvent(QPaintEvent*) {
   const TPanel& panel = Panel();
   const QPalette& colours = palette();
@@ -81,7 +91,7 @@ void PanelWidget::paintEvent(QPaintEvent*) {
   look.shadow = ToQColor(clBtnShadow, colours);
   look.highlight = ToQColor(clBtnHighlight, colours);
   look.text = ToQColor(panel.EffectiveFont().Color, colours);
-  look.font = ToQFont(panel.EffectiveFont());
+  look.font = QtFont();
   look.caption = QString::fromStdString(panel.Caption());
   QPainter painter(this);
   PaintPanel(painter, rect(), look);

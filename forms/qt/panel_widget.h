@@ -1,8 +1,10 @@
 #pragma once
 
 #include <QBasicTimer>
+#include <QFont>
 #include <QString>
 #include <deque>
+#include <optional>
 
 #include "forms/click_tracker.h"
 #include "forms/panel.h"
@@ -37,7 +39,14 @@ class PanelWidget : public native::Window {
   void mouseDoubleClickEvent(QMouseEvent* event) override;
 
  private:
+  // The panel's font as Qt's, made again only when the panel's changes: a
+  // QFont kept keeps the font engine Qt found for it, which a new one looks
+  // up again at every paint (a key's repaint, docs/performance.md).
+  const QFont& QtFont();
+
   ClickTracker clicks_;
+  std::optional<QFont> qt_font_;
+  TFont made_from_;
   // Captions painted and not yet told to screen readers, oldest first.
   std::deque<QString> painted_;
   QBasicTimer announcing_;
