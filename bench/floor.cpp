@@ -6,8 +6,9 @@
 // Space key-down: the millisecond tick read in the handler, as the program
 // reads it, and the same moment in nanoseconds.
 // With --label it is the floor for key-to-display latency instead: a QLabel
-// in the same strip, in the same font, that shows a new count on each Space
-// key-down, as a Qt program that changes its label on a key does.
+// in the same strip, in the same font, that shows a new text of a tempo's
+// length ("100.001 bpm", a count) on each Space key-down, as a Qt program
+// that changes its label on a key does.
 #include <QApplication>
 #include <QFont>
 #include <QKeyEvent>
@@ -66,7 +67,9 @@ class CountingLabel : public QLabel {
 
  protected:
   void keyPressEvent(QKeyEvent* event) override {
-    if (event->key() == Qt::Key_Space) setText(QString::number(++presses_));
+    // A new text of a tempo's length on each press, as the program shows.
+    if (event->key() == Qt::Key_Space)
+      setText(QString::number(100 + ++presses_ / 1000.0, 'f', 3) + " bpm");
   }
 
  private:
