@@ -2,16 +2,19 @@
 
 namespace forms {
 
-DisplayPath ChooseDisplayPath(const WaylandDesktop& desktop) {
-  if (!desktop.ownXwayland) return DisplayPath::Native;
-  if (!desktop.drawsTitleBars) return DisplayPath::Xwayland;
+bool MayChooseXwayland(const WaylandDesktop& desktop) {
+  if (!desktop.drawsTitleBars) return true;
   // With several monitors the X screen's pixels are not one monitor's: the
   // strip may open where Xwayland is enlarged, so it stays native.
-  if (desktop.outputs.size() != 1) return DisplayPath::Native;
+  return desktop.outputs.size() == 1 && desktop.outputs.front().scale > 1;
+}
+
+DisplayPath ChooseDisplayPath(const WaylandDesktop& desktop) {
+  if (!desktop.ownXwayland || !MayChooseXwayland(desktop)) return DisplayPath::Native;
+  if (!desktop.drawsTitleBars) return DisplayPath::Xwayland;
   const WaylandOutput& output = desktop.outputs.front();
-  const bool scaled = output.scale > 1;
   const bool xInOwnPixels = desktop.xWidth == output.width && desktop.xHeight == output.height;
-  return scaled && xInOwnPixels ? DisplayPath::XwaylandAtScale : DisplayPath::Native;
+  return xInOwnPixels ? DisplayPath::XwaylandAtScale : DisplayPath::Native;
 }
 
 }  // namespace forms

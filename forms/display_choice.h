@@ -37,4 +37,10 @@ enum class DisplayPath { Native, Xwayland, XwaylandAtScale };
 // Without its own Xwayland, always native.
 DisplayPath ChooseDisplayPath(const WaylandDesktop& desktop);
 
+// Whether, by the compositor's answers alone (title bars and outputs),
+// Xwayland may be chosen; where not, Xwayland isn't asked: connecting to
+// it would start an Xwayland that is started on demand (sway's by default,
+// mutter's) only to be left.
+bool MayChooseXwayland(const WaylandDesktop& desktop);
+
 }  // namespace forms

@@ -183,8 +183,12 @@ void PreferTheDesktopsTitleBar() {
   const Announced announced = AskCompositor(display);
   const std::optional<pid_t> compositor = PeerOf(wl_display_get_fd(display));
   wl_display_disconnect(display);
+  WaylandDesktop desktop{announced.decorations, false, announced.outputs, 0, 0};
+  if (!MayChooseXwayland(desktop)) return;
   const XwaylandScreen x = XwaylandOf(compositor);
-  const WaylandDesktop desktop{announced.decorations, x.own, announced.outputs, x.width, x.height};
+  desktop.ownXwayland = x.own;
+  desktop.xWidth = x.width;
+  desktop.xHeight = x.height;
   const DisplayPath path = ChooseDisplayPath(desktop);
   if (path != DisplayPath::Native) setenv("QT_QPA_PLATFORM", "xcb", 1);
   placedByTheCompositor = path == DisplayPath::XwaylandAtScale;
