@@ -416,6 +416,32 @@ TEST_F(LoadedForm, TheFocusForScreenReadersGoesAndComesWithTheWindow) {
   EXPECT_EQ(frame->focusChild() == display, !kAnnouncesNewCaptions);
 }
 
+// A new caption is painted before screen readers hear of it: the display's
+// paint comes before the event that tells it (of a type the program
+// registered, so from QEvent::User on), one such event for each caption even
+// where two come before one paint.
+TEST_F(LoadedForm, ANewCaptionIsToldToScreenReadersAfterItsPaint) {
+  struct Order : QObject {
+    const TPanel* panel = nullptr;
+    std::vector<std::string> seen;
+    bool eventFilter(QObject*, QEvent* event) override {
+      if (event->type() == QEvent::Paint) seen.push_back("paint " + panel->Caption());
+      if (event->type() >= QEvent::User) seen.push_back("told");
+      return false;
+    }
+  } order;
+  order.panel = form.Panel1;
+  QWidget* display = WidgetOf(form.Panel1);
+  display->installEventFilter(&order);
+  form.Panel1->SetCaption("120.000 bpm");
+  form.Panel1->SetCaption("Count Start!");
+  const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(50);
+  while (std::chrono::steady_clock::now() < until)
+    QApplication::processEvents(QEventLoop::AllEvents, 10);
+  display->removeEventFilter(&order);
+  EXPECT_EQ(order.seen, (std::vector<std::string>{"paint Count Start!", "told", "told"}));
+}
+
 #if FORMS_ANNOUNCES_NEW_CAPTIONS
 // What the form tells screen readers, caught before Qt's bridge.
 struct Told {
