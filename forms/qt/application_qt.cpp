@@ -84,7 +84,7 @@ TApplication::TApplication(int& argc, char** argv) : native_(std::make_unique<Na
     std::fprintf(stderr, "%s: %s\n", native_->fileName.c_str(), Printable(*unreachable).c_str());
     std::exit(1);
   }
-  display::PreferTheDesktopsTitleBar();
+  display::ChoosePlatform();
   posix::ReadDecimalSeparator();
 
   TakeOverScaling();

@@ -174,7 +174,7 @@ bool placedByTheCompositor = false;
 
 }  // namespace
 
-void PreferTheDesktopsTitleBar() {
+void ChoosePlatform() {
   // A compositor's Xwayland is a local display, ":N"; a display on another
   // host is never asked, as its connection could keep the start waiting.
   if (AskedPlatforms() || !WaylandNamed() || !Variable("DISPLAY").starts_with(':')) return;

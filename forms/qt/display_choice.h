@@ -17,11 +17,12 @@ namespace forms::display {
 std::optional<std::string> Unreachable();
 
 // Before Qt starts, once a display is known to be reachable: where Qt would
-// take a Wayland compositor while that compositor's Xwayland is there, the
-// compositor and Xwayland are asked what forms/display_choice.h chooses by
-// (title bars, outputs, Xwayland's screen), and where it chooses Xwayland Qt
-// is told to take it. An explicit QT_QPA_PLATFORM is left alone.
-void PreferTheDesktopsTitleBar();
+// take a Wayland compositor, the compositor, and its Xwayland only where
+// the compositor's answers leave the choice open, are asked what
+// forms/display_choice.h chooses by (title bars, outputs, Xwayland's
+// screen), and where it chooses Xwayland Qt is told to take it. An explicit
+// QT_QPA_PLATFORM is left alone.
+void ChoosePlatform();
 
 // Once Qt has started: whether it talks to a Wayland compositor.
 bool IsWayland();
