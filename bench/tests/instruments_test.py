@@ -3,9 +3,12 @@
 startup_probe must take a window as painted only when it shows exactly the
 reference picture, find the program also below a wrapper, and report a
 program that shows no window; the tapper must deliver exactly its Space
-presses, no earlier than due. No timing figure is judged here.
+presses, no earlier than due; key_latency must time each window's own
+change after a press and report a window that shows none. No timing figure
+is judged here.
 
-Usage: instruments_test.py STARTUP_PROBE TAPPER FLOOR   (with /usr/bin/python3)
+Usage: instruments_test.py STARTUP_PROBE TAPPER FLOOR KEY_LATENCY BARE_FLOOR
+       (with /usr/bin/python3)
 """
 
 import os
@@ -17,9 +20,10 @@ import unittest
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "..", "tests", "e2e"))
 import desktop  # noqa: E402
+import processes  # noqa: E402
 import waiting  # noqa: E402
 
-PROBE = TAPPER = FLOOR = None
+PROBE = TAPPER = FLOOR = KEY_LATENCY = BARE_FLOOR = None
 
 
 def read_ppm(path):
@@ -142,6 +146,30 @@ class Instruments(unittest.TestCase):
         for before, after in zip(sent, sent[1:]):
             self.assertGreaterEqual(after - before, 100_000_000 - slack_ns)
 
+    def test_key_latency_times_each_change_and_misses_a_window_without_one(self):
+        # The label floor and the bare floor change on Space; the black
+        # strip does not.
+        windows = []
+        for i, argv in enumerate(([FLOOR, "--label"], [BARE_FLOOR], [FLOOR])):
+            program = processes.Program(self.desk, self.desk.spawn(argv, name=f"latency-{i}"))
+            self.addCleanup(self.desk.stop, program)
+            window = self.desk.wait_window(program)
+            self.desk.move_window(window, 40, 40 + 80 * i)
+            windows.append(window)
+        result = subprocess.run([KEY_LATENCY, "2"] + [hex(w.id) for w in windows],
+                                env=self.desk.env(), capture_output=True, text=True, timeout=30)
+        self.assertEqual(result.returncode, 0, result.stderr)
+        presses = [line.split()[1:] for line in result.stdout.splitlines()
+                   if line.startswith("press ")]
+        # Each window once a round, the order turned by one each round.
+        self.assertEqual([(r, i) for r, i, _ in presses],
+                         [("0", "0"), ("0", "1"), ("0", "2"), ("1", "1"), ("1", "2"), ("1", "0")])
+        for _, index, ns in presses:
+            if index == "2":
+                self.assertEqual(ns, "-1")
+            else:
+                self.assertTrue(0 < int(ns) < 1_000_000_000, presses)
+
     def test_tapper_usage(self):
         for argv in (["1", "100"], ["5", "40"], ["five", "100"], []):
             with self.subTest(argv=argv):
@@ -152,7 +180,7 @@ class Instruments(unittest.TestCase):
 
 
 if __name__ == "__main__":
-    if len(sys.argv) < 4:
-        sys.exit(__doc__.strip().splitlines()[-1])
-    PROBE, TAPPER, FLOOR = sys.argv[1:4]
-    unittest.main(argv=sys.argv[:1] + sys.argv[4:])
+    if len(sys.argv) < 6:
+        sys.exit(__doc__.strip().splitlines()[-2])
+    PROBE, TAPPER, FLOOR, KEY_LATENCY, BARE_FLOOR = sys.argv[1:6]
+    unittest.main(argv=sys.argv[:1] + sys.argv[6:])
