@@ -1,8 +1,10 @@
 """Measures the program against its floor, in one run, and prints the tables.
 
 1. Start-up and footprint: the program and the floor, alternated, each run
-   timed by startup_probe from exec to the first complete paint, with the
-   peak resident memory read just before the window is closed. The desktop
+   timed by startup_probe from exec to the first complete paint, with its
+   CPU time and context switches and the peak resident memory read just
+   before the window is closed (bench/startup_figures.py: medians of the
+   run-by-run ratios with bootstrap intervals, and the machine). The desktop
    of a user without a screen reader: Xvfb, openbox, a session bus and the
    accessibility bus, with assistive technology switched off.
 2. Idle cost: each of the two left alone for a while with its strip shown.
@@ -15,11 +17,16 @@
    X and Qt leave to a program that reads the clock when it handles a key.
 4. The tempo core (core_speed): FormatTempo with the software extended type
    beside the x87 long double, and one Tap. First, with no desktop.
-5. Only with --part soak: the key-flood soak (bench/soak.py), with its
+5. Key-to-display latency against a Qt floor and a bare X floor, with the
+   accessibility bus off and on (bench/key_latency.py).
+6. Tap timing on GNOME (Xwayland and native Wayland) and kwin_wayland, each
+   desktop in a process of its own (bench/desktop_taps.py).
+7. Only with --part soak: the key-flood soak (bench/soak.py), with its
    memory curve.
 
-The last three lines are the summary for tools: startup-ratio, rss-ratio,
-tap-error-ms. Figures only: nothing here passes or fails.
+The last lines are the summary for tools: startup-ratio, startup-cpu-ratio,
+rss-ratio, tap-error-ms, key-latency-ratio, desktop-tap-error-ms. Figures
+only: nothing here passes or fails.
 
 Run with /usr/bin/python3 (python3-xlib and pyatspi for the shared desktop).
 """
@@ -36,12 +43,24 @@ sys.path.insert(0, os.path.join(HERE, "..", "tests", "e2e"))
 sys.path.insert(0, HERE)
 
 import desktop  # noqa: E402
+import desktop_taps  # noqa: E402
+import startup_figures  # noqa: E402
+import key_latency  # noqa: E402
 import soak  # noqa: E402
 import tap_error  # noqa: E402
 import windows  # noqa: E402
 from program_texts import START_TEXT  # noqa: E402
 
 TAP_RUNS = [(41, 500), (40, 333), (21, 1000)]  # (presses, interval ms)
+
+
+def parse_cpus(text):
+    """taskset's list, "2,3" or "2-3", as a set of CPU numbers."""
+    cpus = set()
+    for part in text.split(","):
+        first, _, last = part.partition("-")
+        cpus.update(range(int(first), int(last or first) + 1))
+    return cpus
 
 
 def parse_pairs(line):
@@ -93,7 +112,9 @@ def measure_startup(args, desk, programs):
     idle = {}
     desk.screen_reader(False)
     try:
-        env = desk.env()
+        # The program paints without shared memory (docs/quirks.md:
+        # xcb-shm-fd-ahead-of-reply); its floors are run alike.
+        env = desk.env(QT_XCB_NO_MITSHM="1")
         samples, pictures = alternated(args, programs, env, desk.tmp)
         for name in ("floor", "bpmcounter"):
             idle[name] = probe(args.tools, "--expect", pictures[name], programs[name], env,
@@ -111,18 +132,9 @@ def pair_ratio(samples, key, name, base="floor"):
 
 def report_startup(samples, idle, programs):
     names = list(programs)
-    rows = []
-    for name in names:
-        ms = [float(s["paint_ms"]) for s in samples[name]]
-        to_floor = "" if name == "floor" else f"{pair_ratio(samples, 'paint_ms', name):.3f}"
-        rows.append([name] + [f"{v:.1f}" for v in spread(ms)] + [str(len(ms)), to_floor])
-    ratio = pair_ratio(samples, "paint_ms", "bpmcounter")
-    print_table("Start-up, exec to first complete paint (ms), runs alternated",
-                ["", "min", "median", "max", "runs", "/ floor"], rows)
-    print("  / floor: median of the run-by-run ratios to the floor (target for bpmcounter")
-    print("  <= 1.10); floor+text is the floor writing one line in the program's font;")
-    print(f"  bpmcounter / floor+text: {pair_ratio(samples, 'paint_ms', 'bpmcounter', 'floor+text'):.3f}"
-          f" in time, {pair_ratio(samples, 'hwm_kib', 'bpmcounter', 'floor+text'):.3f} in memory.\n")
+    figures = startup_figures.report(samples, ["floor+text", "floor"], "bpmcounter", print_table)
+    print("  floor+text is the floor writing the program's first text in its font: the")
+    print("  target for bpmcounter is <= 1.00 of it in wall and CPU time.\n")
 
     rows = []
     for name in names:
@@ -133,7 +145,8 @@ def report_startup(samples, idle, programs):
     rss_ratio = pair_ratio(samples, "hwm_kib", "bpmcounter")
     print_table("Peak resident memory, VmHWM before closing (MiB)",
                 ["", "min", "median", "max", "threads", "/ floor"], rows)
-    print("  (target for bpmcounter / floor <= 1.10)\n")
+    print("  (target for bpmcounter / floor <= 1.10)")
+    print(f"  bpmcounter / floor+text: {pair_ratio(samples, 'hwm_kib', 'bpmcounter', 'floor+text'):.3f}\n")
 
     rows = [[name, idle[name]["idle_ticks"], f"{int(idle[name]['idle_cpu_us']) / 1000:.3f}",
              idle[name]["idle_vcsw"], idle[name]["idle_ivcsw"], idle[name]["idle_repaints"]]
@@ -141,7 +154,7 @@ def report_startup(samples, idle, programs):
     seconds = idle["floor"]["idle_s"]
     print_table(f"Idle, strip shown, no input for {seconds} s (all threads)",
                 ["", "CPU ticks", "CPU ms", "voluntary cs", "involuntary cs", "repaints"], rows)
-    return ratio, rss_ratio
+    return figures["floor+text"], rss_ratio
 
 
 def stable_display(desk, program, timeout=10):
@@ -314,9 +327,14 @@ def report_taps(results):
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--build", default="build-bench", help="the build tree")
-    parser.add_argument("--runs", type=int, default=20, help="start-up runs of each program")
+    parser.add_argument("--runs", type=int, default=120, help="start-up runs of each program")
+    parser.add_argument("--cpus", help="run the whole bench on these CPUs only, as taskset "
+                                       "takes them (3 or 2,3 or 2-3)")
     parser.add_argument("--idle", type=int, default=10, help="seconds left idle")
-    parser.add_argument("--part", choices=("all", "startup", "taps", "core", "windows", "soak"),
+    parser.add_argument("--presses", type=int, default=150,
+                        help="key-to-display latency presses of each window per row")
+    parser.add_argument("--part", choices=("all", "startup", "taps", "latency", "desktops", "core",
+                                           "windows", "soak"),
                         default="all",
                         help="measure only a part (no summary lines then); windows: the "
                              "Windows program under Wine, soak: the key-flood soak, neither "
@@ -327,6 +345,9 @@ def main():
     args = parser.parse_args()
     if args.runs < 1 or args.idle < 1:
         parser.error("--runs and --idle must be at least 1")
+    if args.cpus:
+        # Everything started from here on inherits the set: the desktop too.
+        os.sched_setaffinity(0, parse_cpus(args.cpus))
     args.tools = os.path.join(args.build, "bench")
     if args.part in ("all", "core"):
         # The tempo core alone: no desktop needed.
@@ -350,18 +371,31 @@ def main():
     # first one's session bus still cached by GLib.
     with desktop.Desktop(accessibility=True) as desk:
         if args.part in ("all", "startup"):
+            before = startup_figures.machine()
             samples, idle = measure_startup(args, desk, programs)
-            startup_ratio, rss_ratio = report_startup(samples, idle, programs)
+            startup_figures.print_machine(before, startup_figures.machine())
+            startup, rss_ratio = report_startup(samples, idle, programs)
             sys.stdout.flush()
         if args.part in ("all", "taps"):
             tap_error_ms = report_taps(measure_taps(args, desk))
+            sys.stdout.flush()
+        if args.part in ("all", "latency"):
+            latency_ratio = key_latency.report(
+                key_latency.measure(args.tools, args.program, desk, args.presses), print_table)
         if args.part == "soak":
             soak.run(args, desk)
+    if args.part in ("all", "desktops"):
+        # Each desktop in a process of its own, after ours has closed.
+        desktop_error_ms = desktop_taps.report(desktop_taps.measure(args.tools, args.program),
+                                               print_table)
     if args.part != "all":
         return
-    print(f"startup-ratio {startup_ratio:.2f}")
+    print(f"startup-ratio {startup['wall'][0]:.3f}")
+    print(f"startup-cpu-ratio {startup['CPU'][0]:.3f}")
     print(f"rss-ratio {rss_ratio:.2f}")
     print(f"tap-error-ms {tap_error_ms:.1f}")
+    print(f"key-latency-ratio {latency_ratio:.2f}")
+    print(f"desktop-tap-error-ms {desktop_error_ms:.1f}")
 
 
 if __name__ == "__main__":
