@@ -79,6 +79,13 @@ class GnomeCase(e2e_case.DesktopCase):
         cls.dpi = 96
         cls.layout = expected.layout(96)
 
+    def tearDown(self):
+        # A window menu that opened after its test stopped waiting keeps the
+        # shell's grab: no later window of the run became active. Closed
+        # here, so that one failure stays one.
+        self.desktop.close_menus()
+        super().tearDown()
+
     def meta(self, window):
         return waiting.wait_for(lambda: self.desktop.meta_window(window), 5,
                                 "mutter to manage the window")

@@ -717,6 +717,13 @@ class GnomeDesktop(desktop.Desktop):
                             "a.get_parent() && a.get_parent().mapped",
                             "a => [a.label_actor.text, a.reactive]")
 
+    def close_menus(self):
+        """Closes an open menu by Escape, as a person does; waits until none
+        is left."""
+        if self.menu_items():
+            self.key("Escape")
+            waiting.wait_for(lambda: not self.menu_items(), 10, "the open menu to close")
+
     def window_menu(self, window):
         """Opens the window menu by a right click on the title bar; returns its items."""
         meta = self.meta_window(window)
