@@ -8,7 +8,6 @@
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QString>
-#include <QTimer>
 #include <QWidget>
 #include <algorithm>
 #include <array>
@@ -116,6 +115,12 @@ class FrameExtentsWatch : public QObject, public QAbstractNativeEventFilter {
 
   bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override {
     if (done_ || type != "xcb_generic_event_t") return false;
+    // The watch lapses at the first event after its time, not by a timer:
+    // a timer would wake an idle program that the window manager left alone.
+    if (std::chrono::steady_clock::now() >= lapse_) {
+      End();
+      return false;
+    }
     const auto* event = static_cast<const xcb_generic_event_t*>(message);
     const auto kind = event->response_type & 0x7f;
     // Read only if the plan asks: most events decide nothing.
@@ -147,6 +152,8 @@ class FrameExtentsWatch : public QObject, public QAbstractNativeEventFilter {
   xcb_window_t window_;
   xcb_atom_t extents_;
   FrameWatch watch_;
+  std::chrono::steady_clock::time_point lapse_ =
+      std::chrono::steady_clock::now() + FirstShowing::kWatch;
   bool done_ = false;
 };
 
@@ -238,7 +245,6 @@ void WatchFrame(QWidget& window, FrameWatch watch) {
       new FrameExtentsWatch(&window, connection, static_cast<xcb_window_t>(window.winId()),
                             Atom(connection, "_NET_FRAME_EXTENTS"), std::move(watch));
   QCoreApplication::instance()->installNativeEventFilter(filter);
-  QTimer::singleShot(FirstShowing::kWatch, filter, [filter] { filter->End(); });
 }
 
 namespace {

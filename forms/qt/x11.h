@@ -34,7 +34,8 @@ struct FrameWatch {
 // Hands on each change of the window's frame extents and each
 // ConfigureNotify it gets, each with a reader of the client's rectangle on
 // the screen (two round trips a reading), from now until one says it has
-// seen enough or FirstShowing::kWatch has passed.
+// seen enough or FirstShowing::kWatch has passed (its first event after
+// that time ends it).
 void WatchFrame(QWidget& window, FrameWatch watch);
 
 // Moves this created, unmapped window's client to `client` (its top-left,
