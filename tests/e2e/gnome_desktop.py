@@ -400,7 +400,20 @@ class GnomeDesktop(desktop.Desktop):
             return self.eval("global.display.list_all_windows().map(w => [w.get_title(), "
                              "w.get_pid(), w.minimized, w.get_compositor_private()?.visible])")
         except Exception as e:   # the description must not hide the failure
-            return f"nothing: the shell did not answer ({e!r})"
+            return f"nothing: the shell did not answer ({e!r}); {self.shell_state()}"
+
+    def shell_state(self):
+        """Whether gnome-shell still runs, or how it ended and the end of
+        its log: a shell that has gone shows no window again."""
+        status = self.shell.poll()
+        if status is None:
+            return f"gnome-shell (pid {self.shell.pid}) still runs"
+        try:
+            with open(self.shell.stderr_path, encoding="utf-8", errors="replace") as f:
+                tail = f.read()[-1500:]
+        except OSError as e:
+            tail = repr(e)
+        return f"gnome-shell (pid {self.shell.pid}) ended with status {status}; its log ends {tail!r}"
 
     def eval(self, code):
         """The value of JavaScript run in the shell, through JSON."""
