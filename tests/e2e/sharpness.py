@@ -3,9 +3,11 @@ judged from its pixels against a reference drawn 1:1 at that size.
 
 The reference is the program itself on a bare Xvfb whose Xft.dpi is the
 scaled desktop's (96 x scale): nothing there scales its pixels, so it is
-the strip at that size, pixel for pixel. A screenshot of the strip on a
-desktop, cut at the client area the desktop reports (in the screen's
-pixels), is measured by:
+the strip at that size, pixel for pixel. It is drawn in the desktop's look:
+the bevel lines are the palette's, which Qt takes from the session's
+platform theme (Plasma 6's gives a Qt 6 program Breeze's colours). A
+screenshot of the strip on a desktop, cut at the client area the desktop
+reports (in the screen's pixels), is measured by:
 
 - size: the client area in the screen's pixels;
 - blended pixels per bevel edge: across the display's 1-px bevel lines
@@ -63,10 +65,12 @@ class _Bare(desktop.Desktop):
         pass
 
 
-def reference(binary, dpi):
-    """The client area drawn 1:1 by the program at dpi, on a bare Xvfb."""
+def reference(binary, dpi, session):
+    """The client area drawn 1:1 by the program at dpi, on a bare Xvfb, as
+    in the desktop session named session (its XDG_CURRENT_DESKTOP)."""
     with _Bare(width=1600, height=400, dpi=dpi, accessibility=False) as bare:
-        program = bare.start(binary, wait=False, name="reference")
+        program = bare.start(binary, wait=False, name="reference",
+                             env={"XDG_CURRENT_DESKTOP": session})
 
         def window():
             for child in bare.root.query_tree().children:

@@ -66,7 +66,9 @@ class Sharpness(unittest.TestCase):
 
     def reference(self, dpi):
         if dpi not in self.references:
-            self.references[dpi] = sharpness.reference(e2e_case.binary(), dpi)
+            session = (x_window_managers.Xfce if DESKTOP == "xfce"
+                       else x_window_managers.KwinX11).session_name
+            self.references[dpi] = sharpness.reference(e2e_case.binary(), dpi, session)
         return self.references[dpi]
 
     def client_on_screen(self, d, program):
