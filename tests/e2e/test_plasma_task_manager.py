@@ -23,10 +23,21 @@ from e2e_case import CAPTION
 ENTRY = f"{e2e_case.APP_ID}.desktop"
 ENTRY_NAME = "BPM Counter"   # the entry's Name, which a launcher's button reads
 TASK_MANAGER = "org.kde.plasma.icontasks"   # the default panel's task manager
+# Plasma 6's applications menu, which its session start names by
+# XDG_MENU_PREFIX: KF6 finds desktop entries only through it (Plasma 5.27's
+# KF5 reads a menu of its own) (docs/quirks.md: plasma-6-menu-prefix).
+PLASMA_MENU = "/etc/xdg/menus/plasma-applications.menu"
 
 
 class PlasmaDesktop(kwin_wayland.KwinWayland):
     """kwin_wayland with plasmashell, as a Plasma session starts it."""
+
+    def env(self, **extra):
+        env = super().env()
+        if os.path.exists(PLASMA_MENU):
+            env["XDG_MENU_PREFIX"] = "plasma-"
+        env.update(extra)
+        return env
 
     def _start_wm(self):
         super()._start_wm()
