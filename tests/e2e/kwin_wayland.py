@@ -132,6 +132,11 @@ class KwinWayland(x_window_managers.SessionDesktop):
         if self.scale != 1:
             self._scale_output()
         if self.xwayland_display:
+            if kwin_major() >= 6:
+                # kwin 6 loads Xwayland's X resources itself a moment after
+                # its display is up, dropping what was merged before
+                # (docs/quirks.md: kwin-6-loads-x-resources).
+                waiting.wait_for(self._kwin_resources, 10, "kwin's X resources on its Xwayland")
             dpi = round(96 * self.scale) if themselves else 96
             subprocess.run(["xrdb", "-merge"], input=f"Xft.dpi: {dpi}\n".encode(),
                            env=self.env(), check=True, timeout=10 * waiting.SLOW)
@@ -159,6 +164,13 @@ class KwinWayland(x_window_managers.SessionDesktop):
                            timeout=10 * waiting.SLOW)
             waiting.wait_for(lambda: float(outputs()[1][0]) == self.scale, 10,
                              f"kwin's output at {self.scale}")
+
+    def _kwin_resources(self):
+        """Whether kwin's X resources are on its Xwayland: kwin 6 loads
+        them all at once, the cursor's size among them."""
+        return "Xcursor.size:" in subprocess.run(
+            ["xrdb", "-query"], env=self.env(), capture_output=True, text=True, check=True,
+            timeout=10 * waiting.SLOW).stdout
 
     def _own_x_display(self):
         """The display kwin made for its Xwayland: kwin takes its lock."""
