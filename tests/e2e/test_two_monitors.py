@@ -118,13 +118,45 @@ def mutter_primary(d):
         global.display.get_primary_monitor()); return [g.x, g.y, g.width, g.height]; })()"""))
 
 
+def place_monitors(d, layout, connectors=None):
+    """Sets the layout as the Settings' Displays page sets it, through
+    mutter's DisplayConfig: the primary and the other monitor each at its
+    place, in a mode of its size; the primary at scale 2 where the layout's
+    DPI is 192. connectors: each monitor's connector, in layout.monitors'
+    order; by default the one whose first mode is of the monitor's size
+    (GNOME's virtual monitors have one mode each)."""
+    state = "(ua((ssss)a(siiddada{sv})a{sv})a(iiduba(ssss)a{sv})a{sv})"
+    serial, monitors, _, _ = d.call(*gnome_desktop.DISPLAY_CONFIG, "GetCurrentState", None,
+                                    state)
+    modes = {connector: {(mode[1], mode[2]): mode[0] for mode in reversed(listed)}
+             for (connector, *_), listed, _ in monitors}
+    if connectors is None:
+        first = {(listed[0][1], listed[0][2]): connector
+                 for (connector, *_), listed, _ in monitors}
+        connectors = [first[(m.width, m.height)] for m in layout.monitors]
+    logical = []
+    for monitor, connector in zip(layout.monitors, connectors):
+        primary = monitor is layout.primary
+        scale = 2.0 if primary and layout.dpi == 192 else 1.0
+        logical.append((monitor.x, monitor.y, scale, 0, primary,
+                        [(connector, modes[connector][(monitor.width, monitor.height)], {})]))
+        if primary:
+            # mutter 43 refuses a screenshot of an area at scale 2; the
+            # desktop then crops the whole stage's (docs/quirks.md:
+            # mutter-43-screenshot-area-scaled).
+            d._scale = scale
+    d.call(*gnome_desktop.DISPLAY_CONFIG, "ApplyMonitorsConfig", GLib.Variant(
+        "(uua(iiduba(ssa{sv}))a{sv})", (serial, 1, logical, {})))
+
+
 class GnomeX11OnTwoMonitors(gnome_desktop.GnomeDesktop):
     """gnome-shell on X11 on two_monitors' X server instead of the Xvfb that
     GnomeDesktop starts: while it starts, its start_xvfb starts that server
-    for the desktop whose spawn it is given."""
+    for the desktop whose spawn it is given. mutter lays out an X server's
+    monitors itself, as on a graphics card, so the layout is then set as
+    the Settings' Displays page sets it."""
 
     def __init__(self, layout):
-        self.sway = None
         start_xvfb = gnome_desktop.x_desktop.start_xvfb
 
         def start_two_monitors(spawn, *_):
@@ -136,11 +168,11 @@ class GnomeX11OnTwoMonitors(gnome_desktop.GnomeDesktop):
             super().__init__(False, layout.width, layout.height)
         finally:
             gnome_desktop.x_desktop.start_xvfb = start_xvfb
-
-    def close(self):
-        super().close()
-        if self.sway is not None:
-            self.sway.remove()
+        try:
+            place_monitors(self, layout, two_monitors.outputs(layout))
+        except BaseException:
+            self.close()
+            raise
 
 
 class GnomeOnTwoMonitors(gnome_desktop.GnomeDesktop):
@@ -154,30 +186,6 @@ class GnomeOnTwoMonitors(gnome_desktop.GnomeDesktop):
         if argv[0] == "gnome-shell" and "--virtual-monitor" in argv:
             argv = argv + ["--virtual-monitor", "%dx%d" % self.second]
         return super().spawn(argv, *args, **kwargs)
-
-    def place_monitors(self, layout):
-        """The layout's primary and other monitor, each by its size, at
-        their places; the primary at scale 2 where the layout's DPI is 192."""
-        state = "(ua((ssss)a(siiddada{sv})a{sv})a(iiduba(ssss)a{sv})a{sv})"
-        serial, monitors, _, _ = self.call(*gnome_desktop.DISPLAY_CONFIG, "GetCurrentState",
-                                           None, state)
-        by_size = {}
-        for (connector, *_), modes, _ in monitors:
-            by_size[(modes[0][1], modes[0][2])] = (connector, modes[0][0])
-        logical = []
-        for monitor in layout.monitors:
-            connector, mode = by_size[(monitor.width, monitor.height)]
-            primary = monitor is layout.primary
-            scale = 2.0 if primary and layout.dpi == 192 else 1.0
-            logical.append((monitor.x, monitor.y, scale, 0, primary, [(connector, mode, {})]))
-            if primary:
-                # mutter 43 refuses a screenshot of an area at scale 2; the
-                # desktop then crops the whole stage's (docs/quirks.md:
-                # mutter-43-screenshot-area-scaled).
-                self._scale = scale
-        self.call(*gnome_desktop.DISPLAY_CONFIG, "ApplyMonitorsConfig", GLib.Variant(
-            "(uua(iiduba(ssa{sv}))a{sv})", (serial, 1, logical, {})))
-
 
 
 # The layouts for GNOME on Wayland: its two virtual monitors are 1024 x 768
@@ -266,7 +274,7 @@ class TwoMonitors(unittest.TestCase):
         self.addCleanup(d.close)
         for name, layout in GNOME_LAYOUTS.items():
             with self.subTest(layout=name):
-                d.place_monitors(layout)
+                place_monitors(d, layout)
                 # The Xft.dpi that GNOME's settings daemon gives X clients
                 # at the primary's scale, set as it sets it.
                 subprocess.run(["xrdb", "-merge"], input=f"Xft.dpi: {layout.dpi}\n".encode(),
