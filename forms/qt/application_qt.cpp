@@ -146,9 +146,13 @@ void TApplication::Run() {
 }
 
 void TApplication::ShowErrorBox(const std::string& text) {
-  // A press in progress would click when its release comes after the box.
+  // A press in progress would click when its release comes after the box;
+  // a caption not yet told would reach screen readers after it, unread.
   for (QWidget* widget : QApplication::allWidgets())
-    if (auto* panel = dynamic_cast<PanelWidget*>(widget)) panel->CancelPress();
+    if (auto* panel = dynamic_cast<PanelWidget*>(widget)) {
+      panel->CancelPress();
+      panel->TellNow();
+    }
   if (QWidget* grabber = QWidget::mouseGrabber()) grabber->releaseMouse();
 
   const QPointer<QWidget> previous = QApplication::activeWindow();

@@ -65,6 +65,16 @@ bool PanelWidget::event(QEvent* event) {
 
 void PanelWidget::timerEvent(QTimerEvent* event) {
   if (event->timerId() != announcing_.timerId()) return native::Window::timerEvent(event);
+  TellPainted();
+}
+
+void PanelWidget::TellNow() {
+  // The captions still posted come through event() first, in order.
+  QCoreApplication::sendPostedEvents(this, NameChangeEvent::Kind());
+  TellPainted();
+}
+
+void PanelWidget::TellPainted() {
   announcing_.stop();
   // Taken out first: a screen reader's answer may bring the next caption.
   const std::deque<QString> names = std::exchange(painted_, {});

@@ -29,6 +29,9 @@ class PanelWidget : public native::Window {
   // Repaints the panel, then tells screen readers its caption as it is now
   // (after the paint: docs/performance.md, key-to-display latency).
   void ShowChange();
+  // Tells screen readers at once every caption still waiting to be told:
+  // before a box takes the focus, after which they would not read it.
+  void TellNow();
 
  protected:
   bool event(QEvent* event) override;
@@ -43,6 +46,7 @@ class PanelWidget : public native::Window {
   // QFont kept keeps the font engine Qt found for it, which a new one looks
   // up again at every paint (a key's repaint, docs/performance.md).
   const QFont& QtFont();
+  void TellPainted();
 
   ClickTracker clicks_;
   std::optional<QFont> qt_font_;

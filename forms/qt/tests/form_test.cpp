@@ -275,6 +275,31 @@ void AnswerNextBox(BoxSeen& seen) {
   });
 }
 
+// A caption set just before an error is told before its box shows: once
+// the box has the focus, screen readers would not read it. Two taps in one
+// key burst put the box's key ahead of the caption's telling.
+TEST_F(LoadedForm, ACaptionNotYetToldIsToldBeforeTheBox) {
+  struct Told : QObject {
+    int told = 0;
+    bool eventFilter(QObject*, QEvent* event) override {
+      if (event->type() >= QEvent::User) ++told;
+      return false;
+    }
+  } order;
+  QWidget* display = WidgetOf(form.Panel1);
+  display->installEventFilter(&order);
+  form.Panel1->SetCaption("Count Start!");
+  int toldAtTheBox = -1;
+  QTimer::singleShot(0, [&] {
+    toldAtTheBox = order.told;
+    if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget()))
+      box->button(QMessageBox::Ok)->click();
+  });
+  Application->HandleException(std::runtime_error("0 divide"));
+  display->removeEventFilter(&order);
+  EXPECT_EQ(toldAtTheBox, 1);
+}
+
 TEST_F(LoadedForm, AnErrorLeavingAHandlerIsShownAndTheFormGoesOn) {
   form.throwOnKey = true;
   BoxSeen seen;
