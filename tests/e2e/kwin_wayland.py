@@ -24,6 +24,9 @@ import shutil
 import subprocess
 import time
 
+from Xlib import X
+from Xlib.ext import xtest
+
 import processes
 import waiting
 import x_window_managers
@@ -65,6 +68,34 @@ for id in clients.value if clients else []:
         g, at = window.get_geometry(), window.translate_coords(root, 0, 0)
         print(-at.x, -at.y, g.width, g.height)
         break
+"""
+
+# Exits 0 once Xwayland has the pointer within 1 px of client point (x, y)
+# of the process pid's window (kwin rounds through its logical pixels), in
+# that window's top-level (after kwin's leave Xwayland keeps the point but
+# over no window), else 1 after timeout seconds.
+X_POINTER_AT = """
+import sys, time
+from Xlib import display
+x = display.Display()
+root = x.screen().root
+pid, at, timeout = int(sys.argv[1]), (int(sys.argv[2]), int(sys.argv[3])), float(sys.argv[4])
+clients = root.get_full_property(x.intern_atom("_NET_CLIENT_LIST"), 0)
+window = next(w for w in (x.create_resource_object("window", id) for id in clients.value)
+              if (w.get_full_property(x.intern_atom("_NET_WM_PID"), 0) or [0]).value[0] == pid)
+top = window
+while top.query_tree().parent.id != root.id:
+    top = top.query_tree().parent
+deadline = time.monotonic() + timeout
+while True:
+    here = window.query_pointer()
+    near = abs(here.win_x - at[0]) <= 1 and abs(here.win_y - at[1]) <= 1
+    if near and root.query_pointer().child.id == top.id:
+        sys.exit(0)
+    if time.monotonic() > deadline:
+        sys.exit(f"the pointer is at {(here.win_x, here.win_y)} of the window, "
+                 f"in 0x{root.query_pointer().child.id:x}, not 0x{top.id:x}")
+    time.sleep(0.01)
 """
 
 
@@ -298,7 +329,40 @@ class KwinWayland(x_window_managers.SessionDesktop):
         if press and self.xwayland_display:
             time.sleep(XWAYLAND_BUTTON_HOLD)
 
+    def pointer_reached(self, view, x, y, timeout):
+        """Whether Xwayland has the pointer at client point (x, y) of the
+        view's X window within timeout seconds."""
+        enlarged = self.scale if self.xwayland == SCALED_BY_THE_SYSTEM else 1
+        point = (str(round(x / enlarged)), str(round(y / enlarged)))
+        asked = subprocess.run(["/usr/bin/python3", "-c", X_POINTER_AT, str(view["pid"]), *point,
+                                str(timeout * waiting.SLOW)], env=self.env(), capture_output=True,
+                               text=True, timeout=30 * waiting.SLOW)
+        self.pointer_missed = asked.stderr.strip()
+        return asked.returncode == 0
+
+    def move_into_x_client(self, view, left, top, x, y):
+        """Moves the pointer to client point (x, y) of an X client at
+        (left, top) on the screen, by a point 4 px beside it, and waits until
+        Xwayland has it there: kwin passes motion on to an X window restored
+        a moment ago only some time after it says the window is shown and
+        active, and drops a press before then (docs/quirks.md:
+        kwin-xwayland-pointer-after-restore). Xwayland keeps the pointer's
+        last point in a window it has left, often the target itself, so the
+        point beside must be seen first."""
+        for _ in range(5):
+            for px in (x + 4, x):
+                xtest.fake_input(self.x, X.MotionNotify, x=left + px, y=top + y)
+                self.x.sync()
+                if not self.pointer_reached(view, px, y, 1):
+                    break
+            else:
+                return
+        raise TimeoutError(f"Xwayland never had the pointer at {(x, y)} of {view['caption']!r}: "
+                           f"{self.pointer_missed}")
+
     def click(self, view, x, y, button=1, count=1):
         left, top, _, _ = self.client_rect(view)
+        if self.xwayland_display and self.x_client_of(view["pid"]):
+            self.move_into_x_client(view, left, top, x, y)
         for i in range(count):
             self.click_on_screen(left + x, top + y, button)
