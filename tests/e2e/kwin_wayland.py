@@ -93,8 +93,8 @@ while True:
     if near and root.query_pointer().child.id == top.id:
         sys.exit(0)
     if time.monotonic() > deadline:
-        sys.exit(f"the pointer is at {(here.win_x, here.win_y)} of the window, "
-                 f"in 0x{root.query_pointer().child.id:x}, not 0x{top.id:x}")
+        sys.exit(f"the pointer is at {(here.win_x, here.win_y)} of the window, over "
+                 f"0x{root.query_pointer().child.id:x} (the window's frame: 0x{top.id:x})")
     time.sleep(0.01)
 """
 
