@@ -37,7 +37,8 @@ def references(binary):
     dpis = [round(96 * s) for s in SCALES]
     code = ("import sys, sharpness\n"
             "for dpi in sys.argv[3:]:\n"
-            "    sharpness.reference(sys.argv[1], int(dpi)).save_png(f'{sys.argv[2]}/{dpi}.png')\n")
+            "    sharpness.reference(sys.argv[1], int(dpi), 'GNOME')"
+            ".save_png(f'{sys.argv[2]}/{dpi}.png')\n")
     subprocess.run([sys.executable, "-c", code, binary, out, *map(str, dpis)], cwd=HERE,
                    env=dict(os.environ, PYTHONPATH=HERE), check=True, timeout=120 * waiting.SLOW)
     return {s: image.read_png(os.path.join(out, f"{round(96 * s)}.png")) for s in SCALES}
