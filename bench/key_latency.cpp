@@ -29,11 +29,13 @@
 #include <vector>
 
 #include "bench/monotonic_clock.h"
+#include "bench/realtime.h"
 
 namespace {
 
 using bench::kNsPerMs;
 using bench::Now;
+using bench::TryRealtime;
 
 constexpr std::int64_t kSettleNs = 40 * kNsPerMs;
 constexpr std::int64_t kDamageTimeoutNs = 1000 * kNsPerMs;
@@ -90,12 +92,6 @@ bool HasFocus(Display* display, Window window) {
   int revert = 0;
   XGetInputFocus(display, &focus, &revert);
   return focus == window;
-}
-
-bool TryRealtime() {
-  sched_param param{};
-  param.sched_priority = 50;
-  return sched_setscheduler(0, SCHED_FIFO, &param) == 0;
 }
 
 }  // namespace

@@ -21,6 +21,7 @@
 // --trace also writes each press's send time (CLOCK_MONOTONIC, ns) to stderr,
 // for lining up with a trace of the program.
 #include "bench/monotonic_clock.h"
+#include "bench/realtime.h"
 
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
@@ -40,6 +41,7 @@ namespace {
 
 using bench::kNsPerMs;
 using bench::Now;
+using bench::TryRealtime;
 // How long each key is held down: shorter than the shortest interval, long
 // enough to look like a finger.
 constexpr std::int64_t kHoldNs = 40 * kNsPerMs;
@@ -55,15 +57,6 @@ void SleepUntil(std::int64_t ns) {
 bool ParseCount(std::string_view text, int& value) {
   const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
   return error == std::errc() && end == text.data() + text.size() && value > 0;
-}
-
-// The finger must not be late because the machine is busy: run the tapper
-// itself at real-time priority when allowed. The program under test keeps
-// its ordinary priority.
-bool TryRealtime() {
-  sched_param param{};
-  param.sched_priority = 50;
-  return sched_setscheduler(0, SCHED_FIFO, &param) == 0;
 }
 
 }  // namespace
